@@ -1,0 +1,157 @@
+#include "platform/Translation.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <libintl.h>
+#include <system_error>
+#include <unistd.h>
+
+// glibc caches looked-up messages; bumping this counter flushes the cache after
+// LANGUAGE changes (the documented way used by gettext's own tools).
+extern "C" int _nl_msg_cat_cntr;
+
+namespace zalb::translation {
+namespace {
+
+// Everything this module remembers, in one place.
+struct State {
+    std::string localeDir;
+    std::string language;
+    std::string domain = defaultDomain;
+    bool userLanguageSaved = false;
+    bool userLanguageWasSet = false;
+    std::string userLanguage;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void bindDomain(const char* domain)
+{
+    bindtextdomain(domain, state().localeDir.c_str());
+    bind_textdomain_codeset(domain, "UTF-8");
+}
+
+void saveUserLanguage()
+{
+    State& s = state();
+    if (s.userLanguageSaved)
+        return;
+    s.userLanguageSaved = true;
+    if (const char* value = std::getenv("LANGUAGE")) {
+        s.userLanguageWasSet = true;
+        s.userLanguage = value;
+    }
+}
+
+} // namespace
+
+void setLocaleDir(const std::string& folder)
+{
+    state().localeDir = folder;
+    for (const char* domain : {defaultDomain, reportDomain, languageNamesDomain})
+        bindDomain(domain);
+    textdomain(state().domain.c_str());
+    ++_nl_msg_cat_cntr;
+}
+
+const std::string& localeDir()
+{
+    return state().localeDir;
+}
+
+std::string programLocaleDir()
+{
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "locale";
+    return (exe.parent_path() / "locale").string();
+}
+
+void setLanguage(const std::string& code)
+{
+    saveUserLanguage();
+    State& s = state();
+    s.language = code;
+    // glibc ignores LANGUAGE under the "C" locale; C.UTF-8 exists everywhere and
+    // is not "C", so LANGUAGE decides while the texts stay UTF-8.
+    if (!std::setlocale(LC_MESSAGES, "C.UTF-8"))
+        std::setlocale(LC_MESSAGES, "C.utf8");
+    if (!code.empty())
+        setenv("LANGUAGE", code.c_str(), 1);
+    else if (s.userLanguageWasSet)
+        setenv("LANGUAGE", s.userLanguage.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
+    ++_nl_msg_cat_cntr;
+}
+
+const std::string& language()
+{
+    return state().language;
+}
+
+std::string switchDomain(const std::string& domain)
+{
+    std::string previous = state().domain;
+    state().domain = domain;
+    textdomain(domain.c_str());
+    return previous;
+}
+
+const std::string& currentDomain()
+{
+    return state().domain;
+}
+
+std::string translate(const char* msgid)
+{
+    if (!msgid || !*msgid)
+        return {};
+    return dgettext(state().domain.c_str(), msgid);
+}
+
+std::string translate(const std::string& msgid)
+{
+    return translate(msgid.c_str());
+}
+
+std::string translateIn(const char* domain, const char* msgid)
+{
+    if (!msgid || !*msgid)
+        return {};
+    return dgettext(domain, msgid);
+}
+
+std::vector<std::string> availableLanguages(const std::string& domain)
+{
+    std::vector<std::string> codes;
+    std::error_code error;
+    std::filesystem::directory_iterator it(state().localeDir, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error))
+            continue;
+        auto mo = it->path() / "LC_MESSAGES" / (domain + ".mo");
+        if (std::filesystem::is_regular_file(mo, error))
+            codes.push_back(it->path().filename().string());
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+std::string userLanguageVariable()
+{
+    const State& s = state();
+    if (s.userLanguageSaved)
+        return s.userLanguageWasSet ? s.userLanguage : std::string();
+    const char* value = std::getenv("LANGUAGE");
+    return value ? value : "";
+}
+
+} // namespace zalb::translation

@@ -1,0 +1,261 @@
+// Study archives (zip files with a "[zalbArchive]" comment) and the import of
+// a study's files from another folder. An incoming study is first copied into
+// temporary files of the store folder and checked whole; only then does it get
+// its number and enter the indexes, so a failure leaves the store as it was.
+#include "study/ZALBDatabase.h"
+
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Translation.h"
+#include "platform/Xml.h"
+#include "study/Archive.h"
+#include "study/ReportData.h"
+#include "study/Signal.h"
+#include "study/StoreInternals.h"
+#include "study/ZALBStudy.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using zalb::store::TempFile;
+using zalb::store::trimmed;
+
+namespace {
+
+// The lines of one section of an INI text, normalised as the INI reader does:
+// trimmed, blank and ";" lines dropped, "name = value" becomes "name=value".
+// nullopt when the text has no such section (section names ignore case).
+std::optional<std::vector<std::string>> iniSection(const std::string& text, const std::string& section) {
+    std::optional<std::vector<std::string>> lines;
+    bool inside = false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = trimmed(std::string_view(text).substr(start, end - start));
+        start = (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2
+                                                                                                      : end + 1;
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            std::string name = line.substr(1, line.size() - 2);
+            inside = name.size() == section.size() &&
+                     std::equal(name.begin(), name.end(), section.begin(), [](char a, char b) {
+                         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                     });
+            if (inside && !lines)
+                lines.emplace();
+            continue;
+        }
+        if (!inside)
+            continue;
+        size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            line = trimmed(std::string_view(line).substr(0, equals)) + "=" +
+                   trimmed(std::string_view(line).substr(equals + 1));
+        lines->push_back(line);
+    }
+    return lines;
+}
+
+[[noreturn]] void invalidArchive(const std::string& zipPath) {
+    throw zalb::Refusal(zalb::translation::translate("El archivo no es válido.") + " " + zipPath);
+}
+
+} // namespace
+
+// ---- Staging and entering --------------------------------------------------------
+
+// Reads the staged files as openStudy and the report will: the study file
+// whole (header, patient, protocol, measurements) and the report data.
+void TRawFileZALBDatabase::checkStagedStudy(StagedStudy& staged) {
+    auto find = [&](const char* extension) -> const TempFile* {
+        for (const auto& file : staged.files)
+            if (file.extension == extension)
+                return file.temp.get();
+        return nullptr;
+    };
+    const TempFile* study = find(".zalb");
+    if (study == nullptr)
+        throw zalb::Failure("Cannot import " + staged.origin + ": there is no study file");
+    try {
+        std::string bytes = zalb::readFile(study->path());
+        zalb::xml::Document doc = zalb::xml::Document::parseMemory(bytes, staged.origin);
+        if (!readStudyFile(study->path(), &staged.record) || !readPatientFile(study->path(), &staged.patient))
+            throw zalb::Failure("not a study file");
+        studyStruct protocol;
+        readProtocol(doc.root(), &protocol);
+        loadSignal(doc.root());
+    } catch (const zalb::Failure& failure) {
+        std::string reason = failure.what();
+        // The temporary name means nothing to the user.
+        if (size_t at = reason.find(study->path()); at != std::string::npos)
+            reason.replace(at, study->path().size(), staged.origin);
+        throw zalb::Failure("Cannot import " + staged.origin + ": " + reason);
+    }
+    if (const TempFile* report = find(".report")) {
+        try {
+            TXmlFileZALBReportData check(report->path().c_str(), false);
+        } catch (const zalb::Failure& failure) {
+            throw zalb::Failure("Cannot import the report data of " + staged.origin + ": " + failure.what());
+        }
+    }
+}
+
+// Gives a checked study the next number and enters it as an acquired study.
+int TRawFileZALBDatabase::enterStagedStudy(StagedStudy& staged) {
+    const int n = nextStudyNumber();
+    std::vector<std::string> placed;
+    try {
+        for (auto& file : staged.files) {
+            std::string destination = rootDir + "/" + zalb::store::numberedName(n, file.extension);
+            file.temp->commit(destination);
+            placed.push_back(destination);
+        }
+        staged.record.id = n;
+        staged.record.patientId = n;
+        staged.patient.id = n; // the study's own number, also when numbering skipped files
+        patients.push_back(staged.patient);
+        savePatientIndex();
+        studies.push_back(staged.record);
+        saveStudyIndex();
+        TZALBStudy* study = openStudy(n);
+        study->setPatientId(n);
+        try {
+            saveStudy(study); // the file again, with its new numbers
+        } catch (...) {
+            closeStudy(study);
+            throw;
+        }
+        closeStudy(study);
+    } catch (...) {
+        // Back to the store as it was: no record and no file of the number.
+        std::erase_if(studies, [&](const auto& s) { return s.id == n; });
+        std::erase_if(patients, [&](const auto& p) { return p.id == n; });
+        for (const std::string& path : placed)
+            ::unlink(path.c_str());
+        try {
+            saveStudyIndex();
+            savePatientIndex();
+        } catch (...) {
+        }
+        throw;
+    }
+    return n;
+}
+
+// ---- Archives ----------------------------------------------------------------------
+
+void TRawFileZALBDatabase::exportArchive(const std::vector<std::string>& numbers, const std::string& zipPath) {
+    std::string comment = "[zalbArchive]";
+    TZipFileCreator creator;
+    for (const std::string& text : numbers) {
+        auto n = zalb::store::parseInt(text);
+        if (!n)
+            throw zalb::Failure("\"" + text + "\" is not a study number");
+        if (fs::exists(studyPath(*n)))
+            creator.AddFile(studyPath(*n));
+        if (fs::exists(reportPath(*n)))
+            creator.AddFile(reportPath(*n));
+        comment += "\nStudyID=" + text;
+    }
+    comment += "\n \n";
+    creator.SetComment(comment);
+    creator.SaveToFile(zipPath);
+}
+
+int TRawFileZALBDatabase::importArchive(const std::string& zipPath) {
+    TZipFileExtractor extractor(zipPath);
+    auto lines = iniSection(extractor.GetComment(), "zalbArchive");
+    if (!lines)
+        invalidArchive(zipPath);
+
+    std::vector<int> ids;
+    for (const std::string& line : *lines) {
+        if (line.rfind("StudyID=", 0) != 0)
+            break;
+        int id = zalb::store::parseInt(std::string_view(line).substr(8)).value_or(0);
+        if (id == 0)
+            invalidArchive(zipPath);
+        ids.push_back(id);
+    }
+
+    // Every listed study is extracted and checked before the first one enters.
+    std::vector<StagedStudy> staged(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        StagedStudy& incoming = staged[i];
+        for (const char* extension : {".zalb", ".report"}) {
+            std::string entry = zalb::store::numberedName(ids[i], extension);
+            auto temp = std::make_unique<TempFile>(rootDir);
+            if (extractor.LocateAndExtractFile(entry, temp->path()))
+                incoming.files.push_back({extension, std::move(temp)});
+        }
+        incoming.origin = zalb::store::numberedName(ids[i], ".zalb") + " in " + zipPath;
+        checkStagedStudy(incoming);
+    }
+    int last = 0;
+    for (StagedStudy& incoming : staged)
+        last = enterStagedStudy(incoming);
+    return last;
+}
+
+// ---- Files of another folder ----------------------------------------------------------
+
+void TRawFileZALBDatabase::importStudyFiles(const std::string& pattern) {
+    fs::path given(pattern);
+    fs::path folder = given.parent_path();
+    std::string base = given.filename().string();
+    if (base.size() >= 2 && base.compare(base.size() - 2, 2, ".*") == 0)
+        base.resize(base.size() - 2);
+    if (base.empty())
+        throw zalb::Failure("Cannot import " + pattern + ": no study file named");
+
+    // The set: ordinary, not hidden files named base + one extension; the
+    // name is compared literally, so '*', '?' and '[' in it match only themselves.
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.empty() || name.front() == '.' || name.size() <= base.size() + 1)
+            continue;
+        if (name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+            continue;
+        if (name.find('.', base.size() + 1) != std::string::npos)
+            continue;
+        std::error_code ignored;
+        if (!fs::is_regular_file(fs::symlink_status(entry.path(), ignored)))
+            continue;
+        names.push_back(name);
+    }
+    if (error)
+        throw zalb::Failure("Cannot import " + pattern + ": " + error.message());
+    std::sort(names.begin(), names.end());
+
+    StagedStudy incoming;
+    incoming.origin = (folder / (base + ".zalb")).string();
+    std::vector<std::string> failed;
+    std::string reason;
+    for (const std::string& name : names) {
+        auto temp = std::make_unique<TempFile>(rootDir);
+        try {
+            zalb::store::copyInto((folder / name).string(), *temp);
+        } catch (const zalb::Failure& failure) {
+            failed.push_back(name);
+            if (reason.empty())
+                reason = failure.what();
+            continue;
+        }
+        incoming.files.push_back({fs::path(name).extension().string(), std::move(temp)});
+    }
+    if (!failed.empty()) {
+        std::string list;
+        for (const std::string& name : failed)
+            list += (list.empty() ? "" : ", ") + name;
+        throw zalb::Failure("Cannot import " + list + " from " + folder.string() + ": " + reason);
+    }
+    checkStagedStudy(incoming);
+    enterStagedStudy(incoming);
+}

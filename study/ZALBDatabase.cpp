@@ -1,0 +1,506 @@
+// The store object, its two indexes ("STUDIES", "PATIENTS"), numbering,
+// enumeration, patients, deletion and the rebuilding of the indexes.
+#include "study/ZALBDatabase.h"
+
+#include "platform/DateTime.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/TextCodec.h"
+#include "platform/Xml.h"
+#include "study/StoreFiles.h"
+#include "study/StoreInternals.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+using zalb::codec::utf8Truncate;
+using zalb::store::trimmed;
+using zalb::xml::Document;
+using zalb::xml::Element;
+
+TZALBDatabase* zalbDatabase = nullptr;
+
+TZALBDatabase::TZALBDatabase() = default;
+TZALBDatabase::~TZALBDatabase() = default;
+
+std::vector<std::string> TZALBDatabase::takeWarnings() {
+    std::vector<std::string> taken;
+    taken.swap(warnings);
+    return taken;
+}
+
+namespace {
+
+const char* statusWord(int status) {
+    switch (status) {
+    case 0:
+        return "NEW_STUDY";
+    case 1:
+        return "ACQUIRED_STUDY";
+    case 2:
+        return "PROCESSED_STUDY";
+    default:
+        return nullptr;
+    }
+}
+
+// A status word that is none of the three reads as acquired: a stored study
+// must neither vanish from the lists nor have its report data reset.
+int statusOfWord(const std::string& word) {
+    if (word == "NEW_STUDY")
+        return 0;
+    if (word == "PROCESSED_STUDY")
+        return 2;
+    return 1;
+}
+
+std::string textOf(const Element& element, const char* tag, size_t width) {
+    std::string text = element.firstDescendant(tag).text();
+    return width == 0 ? text : utf8Truncate(text, width - 1);
+}
+
+// The "id" attribute: 0 when absent, an error naming `where` when it is no number.
+int idAttribute(const Element& element, const std::string& where) {
+    if (!element.hasAttribute("id"))
+        return 0;
+    std::string text = element.attribute("id");
+    auto value = zalb::store::parseInt(text);
+    if (!value)
+        throw zalb::Failure(where + ": the id \"" + text + "\" is not a number");
+    return *value;
+}
+
+} // namespace
+
+TRawFileZALBDatabase::TRawFileZALBDatabase()
+    : TRawFileZALBDatabase((zalb::folders::commonAppDataFolder() / "ZALBDB").string()) {}
+
+TRawFileZALBDatabase::TRawFileZALBDatabase(const std::string& storeFolder) : config("Software\\ZALB\\DB") {
+    rootDir = storeFolder;
+    while (rootDir.size() > 1 && rootDir.back() == '/')
+        rootDir.pop_back();
+    construct();
+}
+
+void TRawFileZALBDatabase::construct() {
+    zalb::folders::createFolders(rootDir);
+    loadStudyIndex();
+    loadPatientIndex();
+    loadHeadings();
+    loadAuxTables();
+}
+
+TRawFileZALBDatabase::~TRawFileZALBDatabase() = default;
+
+std::string TRawFileZALBDatabase::pathOf(const char* fileName) const { return rootDir + "/" + fileName; }
+
+std::string TRawFileZALBDatabase::studyPath(int number) const {
+    return rootDir + "/" + zalb::store::numberedName(number, ".zalb");
+}
+
+std::string TRawFileZALBDatabase::reportPath(int number) const {
+    return rootDir + "/" + zalb::store::numberedName(number, ".report");
+}
+
+// An unreadable file is renamed, never overwritten, so the user can recover it.
+void TRawFileZALBDatabase::keepAside(const std::string& path, const std::string& reason) {
+    std::string stamp = zalb::datetime::toStamp(zalb::datetime::now());
+    std::string aside = path + ".unreadable-" + stamp;
+    for (int i = 2; fs::exists(aside); ++i)
+        aside = path + ".unreadable-" + stamp + "-" + std::to_string(i);
+    std::error_code error;
+    fs::rename(path, aside, error);
+    if (error)
+        throw zalb::Failure("Cannot move aside " + path + ": " + error.message());
+    warnings.push_back(reason + "; the file was kept as " + aside);
+}
+
+// ---- Index elements ------------------------------------------------------
+
+studyStruct TRawFileZALBDatabase::readStudyElement(const Element& element) {
+    studyStruct record;
+    record.id = idAttribute(element, "study");
+    record.patientId = record.id;
+    record.status = statusOfWord(element.firstDescendant("status").text());
+    record.studyDateTime = textOf(element, "studyDateTime", 16);
+    record.recordingDateTime = textOf(element, "recordingDateTime", 16);
+    record.patientAge = textOf(element, "patientAge", 10);
+    record.patientWeight = textOf(element, "patientWeight", 10);
+    record.patientHeight = textOf(element, "patientHeight", 10);
+    record.institutionName = textOf(element, "institutionName", 50);
+    record.doctorName = textOf(element, "doctorName", 50);
+    record.referringDoctorName = textOf(element, "referringDoctorName", 50);
+    record.treatment = textOf(element, "treatment", 100);
+    record.indication = textOf(element, "indication", 100);
+    record.comments = textOf(element, "comments", 100);
+    record.conclusions = textOf(element, "conclusions", 0); // rich text: never cut
+    return record;
+}
+
+void TRawFileZALBDatabase::writeStudyElement(Element& parent, const studyStruct& record) {
+    Element study = parent.appendChild("study");
+    study.setAttribute("id", std::to_string(record.id));
+    study.appendTextChild("patientId", std::to_string(record.patientId));
+    if (const char* word = statusWord(record.status))
+        study.appendTextChild("status", word);
+    study.appendTextChild("studyDateTime", record.studyDateTime);
+    study.appendTextChild("recordingDateTime", record.recordingDateTime);
+    study.appendTextChild("patientAge", trimmed(record.patientAge));
+    study.appendTextChild("patientWeight", trimmed(record.patientWeight));
+    study.appendTextChild("patientHeight", trimmed(record.patientHeight));
+    study.appendTextChild("institutionName", trimmed(record.institutionName));
+    study.appendTextChild("doctorName", trimmed(record.doctorName));
+    study.appendTextChild("referringDoctorName", trimmed(record.referringDoctorName));
+    study.appendTextChild("treatment", trimmed(record.treatment));
+    study.appendTextChild("indication", trimmed(record.indication));
+    study.appendTextChild("comments", trimmed(record.comments));
+    study.appendTextChild("conclusions", trimmed(record.conclusions));
+}
+
+patientStruct TRawFileZALBDatabase::readPatientElement(const Element& element) {
+    patientStruct record;
+    record.id = idAttribute(element, "patient");
+    record.name = textOf(element, "name", 50);
+    record.surname = textOf(element, "surname", 50);
+    record.gender = textOf(element, "gender", 10);
+    record.birthDate = textOf(element, "birthDate", 16);
+    record.personID = textOf(element, "personID", 50);
+    record.hospitalID = textOf(element, "hospitalID", 50);
+    record.socialSecurity = textOf(element, "socialSecurity", 50);
+    record.address = textOf(element, "address", 50);
+    record.city = textOf(element, "city", 50);
+    record.state = textOf(element, "state", 50);
+    record.phoneNumber = textOf(element, "phoneNumber", 50);
+    return record;
+}
+
+void TRawFileZALBDatabase::writePatientElement(Element& parent, const patientStruct& record) {
+    Element patient = parent.appendChild("patient");
+    patient.setAttribute("id", std::to_string(record.id));
+    patient.appendTextChild("name", trimmed(record.name));
+    patient.appendTextChild("surname", trimmed(record.surname));
+    patient.appendTextChild("gender", trimmed(record.gender));
+    patient.appendTextChild("birthDate", trimmed(record.birthDate));
+    patient.appendTextChild("personID", trimmed(record.personID));
+    patient.appendTextChild("hospitalID", trimmed(record.hospitalID));
+    patient.appendTextChild("socialSecurity", trimmed(record.socialSecurity));
+    patient.appendTextChild("address", trimmed(record.address));
+    patient.appendTextChild("city", trimmed(record.city));
+    patient.appendTextChild("state", trimmed(record.state));
+    patient.appendTextChild("phoneNumber", trimmed(record.phoneNumber));
+}
+
+// ---- Index files -----------------------------------------------------------
+
+void TRawFileZALBDatabase::loadStudyIndex() {
+    std::string path = pathOf("STUDIES");
+    if (!fs::exists(path)) {
+        rebuildStudyIndex();
+        return;
+    }
+    std::string bytes = zalb::readFile(path);
+    studies.clear();
+    try {
+        Document doc = Document::parseMemory(bytes, path);
+        std::vector<studyStruct> loaded;
+        for (Element study = doc.root().firstChild("study"); study; study = study.nextSibling("study"))
+            loaded.push_back(readStudyElement(study));
+        studies = std::move(loaded);
+        return;
+    } catch (const zalb::Failure& failure) {
+        keepAside(path, std::string("The study index could not be read (") + failure.what() + ")");
+    }
+    try {
+        rebuildStudyIndex();
+        warnings.push_back("The study index was rebuilt from the study files");
+    } catch (const zalb::Failure& failure) {
+        warnings.push_back(std::string("The study index could not be rebuilt: ") + failure.what());
+    }
+}
+
+void TRawFileZALBDatabase::loadPatientIndex() {
+    std::string path = pathOf("PATIENTS");
+    if (!fs::exists(path)) {
+        rebuildPatientIndex();
+        return;
+    }
+    std::string bytes = zalb::readFile(path);
+    patients.clear();
+    try {
+        Document doc = Document::parseMemory(bytes, path);
+        std::vector<patientStruct> loaded;
+        for (Element patient = doc.root().firstChild("patient"); patient; patient = patient.nextSibling("patient"))
+            loaded.push_back(readPatientElement(patient));
+        patients = std::move(loaded);
+        return;
+    } catch (const zalb::Failure& failure) {
+        keepAside(path, std::string("The patient index could not be read (") + failure.what() + ")");
+    }
+    try {
+        rebuildPatientIndex();
+        warnings.push_back("The patient index was rebuilt from the study files");
+    } catch (const zalb::Failure& failure) {
+        warnings.push_back(std::string("The patient index could not be rebuilt: ") + failure.what());
+    }
+}
+
+void TRawFileZALBDatabase::saveStudyIndex() {
+    Document doc = Document::create("studyTable");
+    Element root = doc.root();
+    root.setAttribute("version", "1");
+    for (const studyStruct& record : studies)
+        writeStudyElement(root, record);
+    studyCursor = static_cast<int>(studies.size());
+    doc.save(pathOf("STUDIES"));
+}
+
+void TRawFileZALBDatabase::savePatientIndex() {
+    Document doc = Document::create("patientTable");
+    Element root = doc.root();
+    root.setAttribute("version", "1");
+    for (const patientStruct& record : patients)
+        writePatientElement(root, record);
+    patientCursor = static_cast<int>(patients.size());
+    doc.save(pathOf("PATIENTS"));
+}
+
+// ---- Rebuilding --------------------------------------------------------------
+
+// The ordinary, not hidden "*.zalb" files of the folder, by name.
+std::vector<std::string> TRawFileZALBDatabase::studyFilesOfFolder() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(rootDir)) {
+        std::string name = entry.path().filename().string();
+        if (name.empty() || name.front() == '.' || entry.path().extension() != ".zalb")
+            continue;
+        std::error_code error;
+        if (!entry.is_regular_file(error) || entry.is_symlink(error))
+            continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// Parses a study file for a rebuild: nullopt (with a warning) when it is no
+// well-formed XML; a file that cannot be read raises.
+std::optional<Document> parseStudyFile(const std::string& path, std::vector<std::string>& warnings) {
+    std::string bytes = zalb::readFile(path);
+    try {
+        return Document::parseMemory(bytes, path);
+    } catch (const zalb::Failure& failure) {
+        warnings.push_back(std::string("Left out of the index: ") + failure.what());
+        return std::nullopt;
+    }
+}
+
+// The study number of a file: its root's "id", else the number of its name.
+int numberOfStudyFile(const Element& root, const std::string& path) {
+    int id = idAttribute(root, path);
+    if (id != 0)
+        return id;
+    if (auto number = zalb::store::numberOfName(fs::path(path).filename().string()))
+        return *number;
+    return 0;
+}
+
+} // namespace
+
+void TRawFileZALBDatabase::rebuildStudyIndex() {
+    std::vector<studyStruct> rebuilt;
+    for (const std::string& name : studyFilesOfFolder()) {
+        std::string path = rootDir + "/" + name;
+        auto doc = parseStudyFile(path, warnings);
+        if (!doc)
+            continue;
+        Element root = doc->root();
+        // Read on the root: the values are found inside its "study" child.
+        int number = numberOfStudyFile(root, path);
+        studyStruct record = readStudyElement(root);
+        record.id = number;
+        record.patientId = number;
+        if (record.id == 0) {
+            warnings.push_back("Left out of the index: " + path + " has no study number");
+            continue;
+        }
+        rebuilt.push_back(std::move(record));
+    }
+    std::swap(studies, rebuilt);
+    try {
+        saveStudyIndex();
+    } catch (...) {
+        std::swap(studies, rebuilt);
+        throw;
+    }
+}
+
+void TRawFileZALBDatabase::rebuildPatientIndex() {
+    std::vector<patientStruct> rebuilt;
+    for (const std::string& name : studyFilesOfFolder()) {
+        std::string path = rootDir + "/" + name;
+        auto doc = parseStudyFile(path, warnings);
+        if (!doc)
+            continue;
+        Element root = doc->root();
+        patientStruct record;
+        if (Element patient = root.firstChild("patient"))
+            record = readPatientElement(patient);
+        record.id = numberOfStudyFile(root, path);
+        if (record.id == 0)
+            continue;
+        rebuilt.push_back(std::move(record));
+    }
+    std::swap(patients, rebuilt);
+    try {
+        savePatientIndex();
+    } catch (...) {
+        std::swap(patients, rebuilt);
+        throw;
+    }
+}
+
+// ---- Numbering and enumeration -------------------------------------------------
+
+int TRawFileZALBDatabase::nextStudyNumber() {
+    int highest = 0;
+    for (const studyStruct& record : studies)
+        highest = std::max(highest, record.id);
+    studyCursor = static_cast<int>(studies.size());
+    // Files of a number the index does not know (a lost index, a half-finished
+    // copy) are never overwritten by a new study.
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(rootDir, error)) {
+        if (auto number = zalb::store::numberOfName(entry.path().filename().string()))
+            highest = std::max(highest, *number);
+    }
+    if (error)
+        throw zalb::Failure("Cannot read the folder " + rootDir + ": " + error.message());
+    return highest + 1;
+}
+
+bool TRawFileZALBDatabase::getFirstStudy(studyStruct* out) {
+    studyCursor = 0;
+    if (studies.empty())
+        return false;
+    *out = studies[0];
+    return true;
+}
+
+bool TRawFileZALBDatabase::getNextStudy(studyStruct* out) {
+    if (studyCursor < static_cast<int>(studies.size()))
+        ++studyCursor;
+    if (studyCursor >= static_cast<int>(studies.size()))
+        return false;
+    *out = studies[static_cast<size_t>(studyCursor)];
+    return true;
+}
+
+bool TRawFileZALBDatabase::getFirstPatient(patientStruct* out) {
+    patientCursor = 0;
+    if (patients.empty())
+        return false;
+    *out = patients[0];
+    return true;
+}
+
+bool TRawFileZALBDatabase::getNextPatient(patientStruct* out) {
+    if (patientCursor < static_cast<int>(patients.size()))
+        ++patientCursor;
+    if (patientCursor >= static_cast<int>(patients.size()))
+        return false;
+    *out = patients[static_cast<size_t>(patientCursor)];
+    return true;
+}
+
+// ---- Patients ------------------------------------------------------------------
+
+void TRawFileZALBDatabase::addPatient(patientStruct* record) {
+    record->id = nextStudyNumber();
+    patients.push_back(*record);
+    try {
+        savePatientIndex();
+    } catch (...) {
+        patients.pop_back();
+        throw;
+    }
+}
+
+void TRawFileZALBDatabase::updatePatient(const patientStruct* record) {
+    auto found = std::find_if(patients.begin(), patients.end(), [&](const auto& p) { return p.id == record->id; });
+    std::optional<patientStruct> previous;
+    if (found != patients.end()) {
+        previous = *found;
+        *found = *record;
+    }
+    try {
+        savePatientIndex();
+    } catch (...) {
+        if (previous)
+            *found = *previous;
+        throw;
+    }
+}
+
+void TRawFileZALBDatabase::deletePatient(int id) {
+    auto found = std::find_if(patients.begin(), patients.end(), [&](const auto& p) { return p.id == id; });
+    std::vector<patientStruct> before = patients;
+    if (found != patients.end())
+        patients.erase(found);
+    try {
+        savePatientIndex();
+    } catch (...) {
+        patients = std::move(before);
+        throw;
+    }
+}
+
+bool TRawFileZALBDatabase::findPatient(int id, patientStruct* out) {
+    patientCursor = 0;
+    for (const patientStruct& record : patients) {
+        if (record.id == id) {
+            *out = record;
+            return true;
+        }
+    }
+    *out = patientStruct{};
+    return false;
+}
+
+// ---- Deletion ------------------------------------------------------------------
+
+void TRawFileZALBDatabase::deleteStudy(int number) {
+    if (isStudyOpen(number))
+        return;
+    auto found = std::find_if(studies.begin(), studies.end(), [&](const auto& s) { return s.id == number; });
+    if (found != studies.end()) {
+        studyStruct removed = *found;
+        auto at = found - studies.begin();
+        studies.erase(found);
+        try {
+            saveStudyIndex();
+        } catch (...) {
+            studies.insert(studies.begin() + at, removed);
+            throw;
+        }
+    }
+    // The index goes first: files that cannot be removed are found again by a rebuild.
+    std::string prefix = zalb::store::numberedName(number, ".");
+    std::vector<fs::path> doomed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(rootDir)) {
+        std::string name = entry.path().filename().string();
+        std::error_code error;
+        if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(error))
+            doomed.push_back(entry.path());
+    }
+    for (const fs::path& path : doomed) {
+        std::error_code error;
+        fs::remove(path, error);
+        if (error)
+            throw zalb::Failure("Cannot delete " + path.string() + ": " + error.message());
+    }
+    zalb::store::syncFolder(rootDir);
+}

@@ -1,0 +1,217 @@
+#pragma once
+// A serial recorder on the far side of a pseudo-terminal: it answers the
+// device's commands from a script and records what it was sent.
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace zalb::test {
+
+using Bytes = std::vector<unsigned char>;
+using Record = std::array<unsigned char, 14>;
+
+struct RecorderScript {
+    std::optional<unsigned char> handshakeReply = 0x6C; // nothing: the recorder stays silent
+    Bytes header;                                       // the reply to 'T', whole or cut short
+    std::vector<Record> records;                        // the replies to 0xEE, in order
+    bool endless = false;                               // valid records without end
+    int shortRecordAt = -1;                             // that reply loses its last byte
+    int hangUpAt = -1;                                  // the far end closes at that 0xEE
+};
+
+// A stored measurement: systolic, diastolic, rate, minutes since the clock, rejected.
+inline Record makeRecord(unsigned ps, unsigned pd, unsigned fc, unsigned minutes, unsigned char rejected)
+{
+    Record r{};
+    r[0] = 0xA5; // bytes nobody reads carry noise
+    r[1] = 0x5A;
+    r[2] = static_cast<unsigned char>(ps >> 8);
+    r[3] = static_cast<unsigned char>(ps & 0xFF);
+    r[4] = static_cast<unsigned char>(pd);
+    r[5] = static_cast<unsigned char>(fc);
+    r[6] = 0x13;
+    r[7] = static_cast<unsigned char>(minutes >> 8);
+    r[8] = static_cast<unsigned char>(minutes & 0xFF);
+    r[9] = rejected;
+    r[10] = 0x11;
+    r[11] = 0x0D;
+    r[12] = 1;
+    r[13] = 0xFF;
+    return r;
+}
+
+inline Record endRecord()
+{
+    Record r{};
+    r[12] = 0;
+    return r;
+}
+
+class RecorderSimulator {
+public:
+    explicit RecorderSimulator(RecorderScript script) : script_(std::move(script))
+    {
+        char name[128] = {};
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+            throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+        portName_ = name;
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~RecorderSimulator()
+    {
+        stop_ = true;
+        thread_.join();
+        if (master_ >= 0)
+            ::close(master_);
+        ::close(slave_);
+    }
+
+    const std::string& portName() const { return portName_; }
+    int slaveFd() const { return slave_; }
+
+    struct Seen {
+        Bytes commands;              // every byte outside programming blocks
+        std::vector<Bytes> blocks;   // the 70 bytes after each 0xAA
+        bool termiosChecked = false; // taken at the first byte
+        termios tio{};
+        int exclusive = -1;
+    };
+    Seen seen() const
+    {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    // Until `total` bytes arrived (commands and blocks), or about two seconds passed.
+    void waitForBytes(std::size_t total) const
+    {
+        for (int i = 0; i < 200; ++i) {
+            const Seen now = seen();
+            std::size_t n = now.commands.size();
+            for (const Bytes& block : now.blocks)
+                n += block.size();
+            if (n >= total)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    int count(unsigned char command) const
+    {
+        int n = 0;
+        for (unsigned char c : seen().commands)
+            n += c == command;
+        return n;
+    }
+
+private:
+    void send(const unsigned char* bytes, std::size_t count)
+    {
+        while (count > 0) {
+            const ssize_t n = ::write(master_, bytes, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            bytes += n;
+            count -= static_cast<std::size_t>(n);
+        }
+    }
+
+    void onByte(unsigned char byte)
+    {
+        std::lock_guard lock(mutex_);
+        if (!seen_.termiosChecked) {
+            seen_.termiosChecked = true;
+            ::tcgetattr(slave_, &seen_.tio);
+            int exclusive = 0;
+            seen_.exclusive = ::ioctl(slave_, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+        }
+        if (blockLeft_ > 0) {
+            seen_.blocks.back().push_back(byte);
+            --blockLeft_;
+            return;
+        }
+        seen_.commands.push_back(byte);
+        switch (byte) {
+        case 0x88:
+            if (script_.handshakeReply)
+                send(&*script_.handshakeReply, 1);
+            break;
+        case 0x54:
+            send(script_.header.data(), script_.header.size());
+            break;
+        case 0xAA:
+            seen_.blocks.emplace_back();
+            blockLeft_ = 70;
+            break;
+        case 0xEE: {
+            const int index = nextRecord_++;
+            if (index == script_.hangUpAt) {
+                ::close(master_);
+                master_ = -1;
+                return;
+            }
+            Record reply = endRecord();
+            if (script_.endless)
+                reply = makeRecord(120, 80, 70, static_cast<unsigned>(index % 60000), 0);
+            else if (index < static_cast<int>(script_.records.size()))
+                reply = script_.records[static_cast<std::size_t>(index)];
+            send(reply.data(), index == script_.shortRecordAt ? reply.size() - 1 : reply.size());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void run()
+    {
+        while (!stop_ && master_ >= 0) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0 || (p.revents & POLLIN) == 0)
+                continue;
+            unsigned char buffer[256];
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            for (ssize_t i = 0; i < n && master_ >= 0; ++i)
+                onByte(buffer[i]);
+        }
+    }
+
+    RecorderScript script_;
+    int master_ = -1, slave_ = -1;
+    std::string portName_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    Seen seen_;
+    int blockLeft_ = 0;
+    int nextRecord_ = 0;
+};
+
+// How many of this process's descriptors are open on `path`.
+inline int openDescriptorsOn(const std::string& path)
+{
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char link[64], target[256] = {};
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t len = ::readlink(link, target, sizeof target - 1);
+        n += len > 0 && path == target;
+    }
+    return n;
+}
+
+} // namespace zalb::test

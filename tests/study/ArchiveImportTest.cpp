@@ -1,0 +1,248 @@
+#include "study/ZALBDatabase.h"
+
+#include "platform/Errors.h"
+#include "study/ReportData.h"
+#include "study/Signal.h"
+#include "study/ZALBStudy.h"
+#include "tests/study/StoreTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace storetest;
+using testing::HasSubstr;
+using zalb::test::runCommand;
+
+namespace {
+
+std::string numbered(int n, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08d%s", n, extension);
+    return name;
+}
+
+// A store holding hand-written studies of the given numbers (with report data).
+fs::path storeWith(const std::string& hint, std::initializer_list<int> ids) {
+    fs::path root = zalb::test::freshFolder(hint);
+    for (int id : ids) {
+        StudyFixture fixture;
+        fixture.id = id;
+        fixture.name = "Paciente" + std::to_string(id);
+        writeBytes(root / numbered(id, ".zalb"), fixture.bytes());
+        writeBytes(root / numbered(id, ".report"),
+                   "<?xml version=\"1.0\"?><ZALBReport><option key=\"printDataTable\">false</option></ZALBReport>");
+    }
+    return root;
+}
+
+std::vector<int> studyIds(TZALBDatabase& db) {
+    std::vector<int> ids;
+    studyStruct record;
+    for (bool more = db.getFirstStudy(&record); more; more = db.getNextStudy(&record))
+        ids.push_back(record.id);
+    return ids;
+}
+
+std::string zipOf(const fs::path& folder, const std::string& comment, const std::vector<std::string>& names) {
+    static int count = 0;
+    fs::path zip = folder / ("made" + std::to_string(++count) + ".zip");
+    fs::remove(zip);
+    std::string list;
+    for (const auto& n : names)
+        list += " " + n;
+    auto made = runCommand("cd " + quoted(folder) + " && printf '" + comment + "' | zip -q -z " + quoted(zip) + list);
+    EXPECT_EQ(made.status, 0);
+    return zip.string();
+}
+
+} // namespace
+
+TEST(StoreArchive, ExportWritesEntriesAndCommentThatUnzipReads) {
+    fs::path root = storeWith("export", {3, 12});
+    TRawFileZALBDatabase db(root.string());
+    fs::path zip = zalb::test::freshFolder("export-out") / "studies.zip";
+    db.exportArchive({"3", "12"}, zip.string());
+
+    EXPECT_EQ(runCommand("unzip -tq " + quoted(zip)).status, 0);
+    EXPECT_EQ(runCommand("zipinfo -1 " + quoted(zip)).output,
+              "00000003.zalb\n00000003.report\n00000012.zalb\n00000012.report\n");
+    EXPECT_THAT(runCommand("unzip -z " + quoted(zip)).output,
+                HasSubstr("[zalbArchive]\nStudyID=3\nStudyID=12\n \n"));
+    fs::path out = zalb::test::freshFolder("export-unzip");
+    ASSERT_EQ(runCommand("cd " + quoted(out) + " && unzip -q " + quoted(zip)).status, 0);
+    EXPECT_EQ(readBytes(out / "00000012.zalb"), readBytes(root / "00000012.zalb"));
+}
+
+TEST(StoreArchive, ImportGivesNewNumbersAfterTheHighestOfTheStore) {
+    fs::path source = storeWith("import-src", {3, 12});
+    TRawFileZALBDatabase from(source.string());
+    fs::path zip = zalb::test::freshFolder("import-zip") / "studies.zip";
+    from.exportArchive({"3", "12"}, zip.string());
+
+    fs::path target = storeWith("import-dst", {20});
+    TRawFileZALBDatabase db(target.string());
+    EXPECT_EQ(db.importArchive(zip.string()), 22);
+    EXPECT_EQ(studyIds(db), (std::vector<int>{20, 21, 22}));
+    for (int n : {21, 22}) {
+        TZALBStudy* study = db.openStudy(n);
+        ASSERT_NE(study, nullptr);
+        EXPECT_EQ(study->getStatus(), TZALBStudy::ACQUIRED_STUDY);
+        EXPECT_EQ(study->getPatientId(), n);
+        EXPECT_EQ(study->getSignal()->size(), 1);
+        EXPECT_STREQ(study->getReportData()->getOption("printDataTable"), "false");
+        db.closeStudy(study);
+        patientStruct patient;
+        ASSERT_TRUE(db.findPatient(n, &patient)) << n;
+        EXPECT_EQ(patient.name, n == 21 ? "Paciente3" : "Paciente12");
+        std::string file = readBytes(target / numbered(n, ".zalb"));
+        EXPECT_THAT(file, HasSubstr("<study id=\"" + std::to_string(n) + "\">")) << "rewritten under its new number";
+    }
+    // Numbers of the file are re-read by a rebuild just the same.
+    db.rebuildStudyIndex();
+    EXPECT_EQ(studyIds(db), (std::vector<int>{20, 21, 22}));
+}
+
+TEST(StoreArchive, ImportsAnArchiveOfTheZipCommand) {
+    fs::path folder = storeWith("foreign", {5, 4, 6});
+    struct Case {
+        const char* comment;
+        std::vector<std::string> names;
+        int result;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        // Blanks around "=", CR LF line ends (zip -z writes them), a comment line.
+        {"; made by hand\\n[zalbArchive]\\n  StudyID  =  5  \\n", {"00000005.zalb", "00000005.report"}, 1, {1}},
+        // Another key ends the list: study 6 is not restored.
+        {"[zalbArchive]\\nStudyID=4\\nOther=1\\nStudyID=6\\n", {"00000004.zalb", "00000006.zalb"}, 1, {1}},
+        // A section of another name first, then ours in other letter case.
+        {"[other]\\nStudyID=9\\n[ZALBARCHIVE]\\nStudyID=6\\n", {"00000006.zalb"}, 1, {1}},
+        // The section without any study restores nothing.
+        {"[zalbArchive]\\n \\n", {"00000005.zalb"}, 0, {}},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        std::string zip = zipOf(folder, c.comment, c.names);
+        fs::path target = zalb::test::freshFolder("foreign-dst");
+        TRawFileZALBDatabase db(target.string());
+        EXPECT_EQ(db.importArchive(zip), c.result) << "row " << row;
+        EXPECT_EQ(studyIds(db), c.ids) << "row " << row;
+        ++row;
+    }
+}
+
+TEST(StoreArchive, BadArchivesFailAndLeaveTheStoreAsItWas) {
+    fs::path folder = storeWith("badzip", {1, 2});
+    std::string good = readBytes(folder / "00000002.zalb");
+    writeBytes(folder / "00000007.zalb", good.substr(0, good.size() - 40)); // truncated XML
+    std::string badNumber = good;
+    badNumber.replace(badNumber.find("<ps>120</ps>"), 12, "<ps>12o</ps>");
+    writeBytes(folder / "00000008.zalb", badNumber);
+    writeBytes(folder / "notazip.zip", "PK but not really a zip file");
+
+    struct Case {
+        const char* what;
+        std::string zip;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {"not a zip", (folder / "notazip.zip").string(), "Cannot open zip file"},
+        {"no section", zipOf(folder, "StudyID=1\\n", {"00000001.zalb"}), "El archivo no es"},
+        {"id 0", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=0\\n", {"00000001.zalb"}), "El archivo no es"},
+        {"id no number", zipOf(folder, "[zalbArchive]\\nStudyID=abc\\n", {"00000001.zalb"}), "El archivo no es"},
+        {"missing entry", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=3\\n", {"00000001.zalb"}),
+         "00000003.zalb"},
+        {"truncated study", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=7\\n", {"00000001.zalb", "00000007.zalb"}),
+         "00000007.zalb"},
+        {"number no number", zipOf(folder, "[zalbArchive]\\nStudyID=8\\n", {"00000008.zalb"}), "00000008.zalb"},
+    };
+    // A stored entry whose bytes were damaged after writing: only its CRC tells.
+    {
+        fs::path zip = folder / "crc.zip";
+        ASSERT_EQ(runCommand("cd " + quoted(folder) + " && printf '[zalbArchive]\\nStudyID=1\\n' | zip -q -0 -X -z " +
+                             quoted(zip) + " 00000001.zalb")
+                      .status,
+                  0);
+        std::string bytes = readBytes(zip);
+        size_t at = bytes.find("<name>Paciente1</name>");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 7] = 'X';
+        writeBytes(zip, bytes);
+        cases.push_back({"corrupted entry", zip.string(), "Zip file corrupted"});
+    }
+
+    fs::path target = storeWith("badzip-dst", {4});
+    TRawFileZALBDatabase db(target.string());
+    std::map<std::string, std::string> before;
+    for (const auto& name : namesIn(target))
+        before[name] = readBytes(target / name);
+    for (const Case& c : cases) {
+        try {
+            db.importArchive(c.zip);
+            ADD_FAILURE() << c.what << ": imported";
+        } catch (const std::exception& failure) {
+            EXPECT_THAT(failure.what(), HasSubstr(c.message)) << c.what;
+            EXPECT_THAT(failure.what(), HasSubstr(fs::path(c.zip).filename().string())) << c.what;
+        }
+        std::map<std::string, std::string> after;
+        for (const auto& name : namesIn(target))
+            after[name] = readBytes(target / name);
+        EXPECT_EQ(after, before) << c.what;
+        EXPECT_EQ(studyIds(db), std::vector<int>{4}) << c.what;
+    }
+}
+
+TEST(StoreImport, CopiesTheWholeFileSetUnderTheNextNumber) {
+    fs::path other = storeWith("files-src", {7});
+    writeBytes(other / "00000007.notes", "third file of the set");
+    writeBytes(other / "00000007.zalb.bak", "not of the set");
+    writeBytes(other / "000000071.zalb", "not of the set either");
+    fs::path target = storeWith("files-dst", {9});
+    TRawFileZALBDatabase db(target.string());
+    db.importStudyFiles((other / "00000007.*").string());
+    EXPECT_EQ(studyIds(db), (std::vector<int>{9, 10}));
+    EXPECT_EQ(namesIn(target),
+              (std::vector<std::string>{"00000009.report", "00000009.zalb", "00000010.notes", "00000010.report",
+                                        "00000010.zalb", "HEADINGS", "PATIENTS", "STUDIES"}));
+    EXPECT_EQ(readBytes(target / "00000010.notes"), "third file of the set");
+    patientStruct patient;
+    EXPECT_TRUE(db.findPatient(10, &patient));
+    EXPECT_EQ(patient.name, "Paciente7");
+}
+
+TEST(StoreImport, NamesAreLiteralAndFailuresAreReported) {
+    fs::path other = zalb::test::freshFolder("files-literal");
+    StudyFixture fixture;
+    writeBytes(other / "a[1]*.zalb", fixture.bytes());
+    writeBytes(other / "a1x.zalb", "<broken");
+    fs::path target = zalb::test::freshFolder("files-literal-dst");
+    TRawFileZALBDatabase db(target.string());
+    db.importStudyFiles((other / "a[1]*.*").string());
+    EXPECT_EQ(studyIds(db), std::vector<int>{1}) << "only the file named literally";
+
+    std::map<std::string, std::string> before;
+    for (const auto& name : namesIn(target))
+        before[name] = readBytes(target / name);
+    struct Case {
+        const char* what;
+        std::string pattern;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no file", (other / "absent.*").string(), "absent.zalb"},
+        {"malformed", (other / "a1x.*").string(), "a1x.zalb"},
+    };
+    for (const Case& c : cases) {
+        try {
+            db.importStudyFiles(c.pattern);
+            ADD_FAILURE() << c.what << ": imported";
+        } catch (const zalb::Failure& failure) {
+            EXPECT_THAT(failure.what(), HasSubstr(c.message)) << c.what;
+        }
+        std::map<std::string, std::string> after;
+        for (const auto& name : namesIn(target))
+            after[name] = readBytes(target / name);
+        EXPECT_EQ(after, before) << c.what;
+    }
+    EXPECT_EQ(studyIds(db), std::vector<int>{1});
+}

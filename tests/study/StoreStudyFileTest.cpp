@@ -1,0 +1,278 @@
+#include "study/ZALBDatabase.h"
+
+#include "platform/DateTime.h"
+#include "platform/Errors.h"
+#include "study/ReportData.h"
+#include "study/Signal.h"
+#include "study/ZALBStudy.h"
+#include "tests/study/StoreTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
+
+using namespace storetest;
+using testing::HasSubstr;
+
+namespace {
+
+TRawFileSignal<signed char>* measurements() {
+    auto* signal = new TRawFileSignal<signed char>();
+    struct Row {
+        int hour, minute, ps, pd, fc, modo, error;
+        const char* note;
+    };
+    const Row rows[] = {{10, 0, 120, 80, 70, 0, 0, ""},
+                        {10, 15, 135, 85, 72, 1, 0, "caf\xc3\xa9"},
+                        {23, 45, 250, 90, 60, 5, 65, ""}};
+    int id = 1;
+    for (const Row& row : rows) {
+        TSignal::dataStruct record;
+        record.id = id++;
+        record.PS = record.PS_ADQ = static_cast<std::uint16_t>(row.ps);
+        record.PD = record.PD_ADQ = static_cast<std::uint16_t>(row.pd);
+        record.FC = record.FC_ADQ = static_cast<std::uint16_t>(row.fc);
+        record.Modo = static_cast<std::uint8_t>(row.modo);
+        record.Error = static_cast<std::uint8_t>(row.error);
+        record.Note = row.note;
+        record.time = zalb::datetime::encodeDateTime(2024, 3, 5, row.hour, row.minute, 0);
+        TSignal::computeDerived(record);
+        signal->append(record);
+    }
+    return signal;
+}
+
+studyStruct header() {
+    studyStruct h;
+    h.status = TZALBStudy::NEW_STUDY;
+    h.studyDateTime = "20240305093000";
+    h.recordingDateTime = "20240305100000";
+    h.sleepTime = "23:00";
+    h.sleepFrec = "00:30";
+    h.wakeupTime = "07:00";
+    h.wakeupFrec = "00:15";
+    h.specialTimeInit = "12:00";
+    h.specialTimeEnd = "14:00";
+    h.specialFrec = "00:10";
+    h.asleepPD = "80";
+    h.asleepPS = "120";
+    h.awakePD = "90";
+    h.awakePS = "140";
+    h.patientAge = "74";
+    h.institutionName = "Cl\xc3\xadnica";
+    h.doctorName = "Dr. \xc3\x91" "o\xc3\xb1o";
+    h.buttonEnabled = "1";
+    h.displayEnabled = "0";
+    return h;
+}
+
+patientStruct patient() {
+    patientStruct p;
+    p.name = "Jos\xc3\xa9 Mar\xc3\xad" "a";
+    p.surname = "Mu\xc3\xb1oz Pe\xc3\xb1" "a";
+    p.gender = "Masculino";
+    p.birthDate = "01/02/1950";
+    p.city = "C\xc3\xb3rdoba";
+    return p;
+}
+
+// The new-study road: patient first, then the study, then status and save.
+TZALBStudy* newStudy(TRawFileZALBDatabase& db) {
+    patientStruct p = patient();
+    db.addPatient(&p);
+    studyStruct h = header();
+    TZALBStudy* study = db.createStudy(&h, measurements());
+    study->setStatus(TZALBStudy::ACQUIRED_STUDY);
+    return study;
+}
+
+} // namespace
+
+TEST(StoreStudyFile, SaveCloseReopenGivesTheStudyBack) {
+    fs::path root = zalb::test::freshFolder("roundtrip");
+    const std::string conclusion = "{\\rtf1\\ansi " + std::string(2600, 'a') + " Hipertensi\\'f3n}";
+    {
+        TRawFileZALBDatabase db(root.string());
+        TZALBStudy* study = newStudy(db);
+        EXPECT_EQ(study->getStudyNumber(), 1);
+        EXPECT_EQ(study->getPatientId(), 1);
+        EXPECT_STREQ(study->getProperty("patient/name"), "Jos\xc3\xa9 Mar\xc3\xad" "a");
+        study->setProperty("conclusions", conclusion.c_str());
+        study->setProperty("comments", std::string(150, 'k').c_str());
+        db.saveStudy(study);
+        EXPECT_TRUE(db.isStudyOpen(1));
+        db.closeStudy(study);
+        EXPECT_FALSE(db.isStudyOpen(1));
+    }
+    std::string file = readBytes(root / "00000001.zalb");
+    EXPECT_THAT(file, HasSubstr("<name>Jos\xe9 Mar\xed" "a</name>")) << "ISO-8859-1 on disk";
+    for (const char* attribute : {"version=\"1\"", "id=\"1\"", "patientId=\"1\""})
+        EXPECT_THAT(file.substr(0, file.find("<patient ")), HasSubstr(attribute));
+    EXPECT_THAT(file, HasSubstr("<status>ACQUIRED_STUDY</status>"));
+    EXPECT_THAT(file, HasSubstr("<buttonEnabled>1</buttonEnabled>"));
+    EXPECT_THAT(file, HasSubstr("<note>caf\xe9</note>"));
+    EXPECT_THAT(readBytes(root / "STUDIES"), HasSubstr(conclusion.substr(0, 40)));
+
+    TRawFileZALBDatabase db(root.string());
+    TZALBStudy* study = db.openStudy(1);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->getStatus(), TZALBStudy::ACQUIRED_STUDY);
+    EXPECT_STREQ(study->getStudyDateTime(), "20240305093000");
+    EXPECT_STREQ(study->getRecordingDateTime(), "20240305100000");
+    EXPECT_STREQ(study->getSleepTime(), "23:00");
+    EXPECT_STREQ(study->getSpecialFrec(), "00:10");
+    EXPECT_STREQ(study->getAwakePS(), "140");
+    EXPECT_STREQ(study->getAsleepPD(), "80");
+    EXPECT_EQ(study->getProperty("conclusions"), conclusion) << "the conclusion is kept whole";
+    EXPECT_EQ(std::string(study->getProperty("comments")), std::string(99, 'k'));
+    EXPECT_STREQ(study->getProperty("institutionName"), "Cl\xc3\xadnica");
+    EXPECT_STREQ(study->getProperty("doctorName"), "Dr. \xc3\x91" "o\xc3\xb1o");
+    EXPECT_STREQ(study->getProperty("patient/surname"), "Mu\xc3\xb1oz Pe\xc3\xb1" "a");
+    EXPECT_STREQ(study->getProperty("patient/city"), "C\xc3\xb3rdoba");
+    EXPECT_STREQ(study->getProperty("patient/age"), "74");
+    EXPECT_STREQ(study->getProperty("buttonEnabled"), "1");
+    EXPECT_STREQ(study->getProperty("displayEnabled"), "0");
+
+    TSignal* signal = study->getSignal();
+    ASSERT_EQ(signal->size(), 3);
+    EXPECT_EQ(signal->getValue("PS", 1), 135);
+    EXPECT_EQ(signal->getValue("PAM", 0), 93);
+    EXPECT_EQ(signal->getValue("Modo", 2), 5);
+    EXPECT_EQ(signal->getValue("Rejected", 2), 4);
+    EXPECT_EQ(signal->getValue("Error", 2), 65);
+    EXPECT_EQ(signal->getText("Note", 1), "caf\xc3\xa9");
+    EXPECT_EQ(signal->getTime(2), zalb::datetime::encodeDateTime(2024, 3, 5, 23, 45, 0));
+    EXPECT_NE(study->getReportData(), nullptr);
+    db.closeStudy(study);
+}
+
+TEST(StoreStudyFile, SaveCutsFieldsAsItsTableSays) {
+    fs::path root = zalb::test::freshFolder("cuts");
+    TRawFileZALBDatabase db(root.string());
+    TZALBStudy* study = newStudy(db);
+    struct Row {
+        const char* property;
+        size_t given, stored;
+    };
+    const Row rows[] = {{"patient/name", 45, 39},         {"patient/gender", 12, 9},
+                        {"patient/birthDate", 20, 15},    {"patient/personID", 30, 19},
+                        {"patient/socialSecurity", 40, 29}, {"patient/phoneNumber", 40, 29},
+                        {"institutionName", 60, 49},      {"treatment", 120, 99},
+                        {"patient/weight", 12, 9}};
+    for (const Row& row : rows) // accented letters: cuts count characters, not bytes
+        study->setProperty(row.property, [&] {
+            std::string text;
+            for (size_t i = 0; i < row.given; ++i)
+                text += "\xc3\xb1";
+            return text;
+        }().c_str());
+    db.saveStudy(study);
+    db.closeStudy(study);
+    study = db.openStudy(1);
+    for (const Row& row : rows) {
+        std::string expected;
+        for (size_t i = 0; i < row.stored; ++i)
+            expected += "\xc3\xb1";
+        EXPECT_EQ(study->getProperty(row.property), expected) << row.property;
+    }
+    db.closeStudy(study);
+}
+
+TEST(StoreStudyFile, OpeningANewStudyRewritesItsReportData) {
+    fs::path root = zalb::test::freshFolder("newreport");
+    TRawFileZALBDatabase db(root.string());
+    TZALBStudy* study = newStudy(db);
+    study->setStatus(TZALBStudy::NEW_STUDY);
+    study->getReportData()->setOption("printDataTable", "false");
+    study->getReportData()->save();
+    db.saveStudy(study);
+    db.closeStudy(study);
+    EXPECT_THAT(readBytes(root / "00000001.report"), HasSubstr("printDataTable"));
+    study = db.openStudy(1);
+    EXPECT_STREQ(study->getReportData()->getOption("printDataTable"), "true");
+    EXPECT_THAT(readBytes(root / "00000001.report"), testing::Not(HasSubstr("printDataTable")));
+    db.closeStudy(study);
+}
+
+TEST(StoreStudyFile, OpenStudyRefusals) {
+    fs::path root = zalb::test::freshFolder("openfail");
+    TRawFileZALBDatabase db(root.string());
+    EXPECT_EQ(db.openStudy(5), nullptr);
+    TZALBStudy* study = newStudy(db);
+    db.saveStudy(study);
+    db.closeStudy(study);
+    TZALBStudy* second = newStudy(db);
+    db.saveStudy(second);
+    db.closeStudy(second);
+
+    struct Case {
+        const char* what;
+        std::string bytes; // empty: the file is removed
+    };
+    std::string good = readBytes(root / "00000002.zalb");
+    std::string badNumber = good;
+    badNumber.replace(badNumber.find("<ps>135</ps>"), 12, "<ps>1x5</ps>");
+    const Case cases[] = {{"missing file", ""},
+                          {"truncated XML", good.substr(0, good.size() / 2)},
+                          {"measurement that is no number", badNumber},
+                          {"doctype", "<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY e \"x\">]><zalbStudy/>"}};
+    for (const Case& c : cases) {
+        if (c.bytes.empty())
+            fs::remove(root / "00000002.zalb");
+        else
+            writeBytes(root / "00000002.zalb", c.bytes);
+        try {
+            db.openStudy(2);
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const zalb::Failure& failure) {
+            EXPECT_THAT(failure.what(), HasSubstr("00000002.zalb")) << c.what;
+        }
+        EXPECT_FALSE(db.isStudyOpen(2)) << c.what;
+    }
+    // deleteStudy of an open study is refused without a word.
+    study = db.openStudy(1);
+    db.deleteStudy(1);
+    EXPECT_TRUE(fs::exists(root / "00000001.zalb"));
+    db.closeStudy(study);
+    db.deleteStudy(1);
+    EXPECT_FALSE(fs::exists(root / "00000001.zalb"));
+    EXPECT_FALSE(fs::exists(root / "00000001.report"));
+}
+
+// A full disk, simulated by a file-size limit (which also holds for root, who
+// writes into read-only folders).
+TEST(StoreStudyFile, ASaveThatCannotWriteLeavesEveryFileAsItWas) {
+    fs::path root = zalb::test::freshFolder("readonly");
+    TRawFileZALBDatabase db(root.string());
+    TZALBStudy* study = newStudy(db);
+    db.saveStudy(study);
+    std::map<std::string, std::string> before;
+    for (const auto& name : namesIn(root))
+        before[name] = readBytes(root / name);
+
+    study->setProperty("patient/name", "Otro Nombre");
+    study->setProperty("conclusions", "changed");
+    db.getHeadings().push_back({std::string(3000, 'h'), "", "", "", "", "true"});
+    struct rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(db.saveStudy(study), zalb::Failure);
+    EXPECT_THROW(db.saveHeadings(), zalb::Failure);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    std::map<std::string, std::string> after;
+    for (const auto& name : namesIn(root))
+        after[name] = readBytes(root / name);
+    EXPECT_EQ(after, before);
+    // The in-memory index still matches the files.
+    patientStruct found;
+    ASSERT_TRUE(db.findPatient(1, &found));
+    EXPECT_EQ(found.name, "Jos\xc3\xa9 Mar\xc3\xad" "a");
+    db.closeStudy(study);
+}
