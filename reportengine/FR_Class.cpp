@@ -1,0 +1,425 @@
+#include "reportengine/FR_Class.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::int32_t roundInt(double v)
+{
+    return static_cast<std::int32_t>(std::nearbyint(v)); // ties to even
+}
+
+std::int32_t defaultFormat()
+{
+    return 0x200 + static_cast<unsigned char>(frEngine().DecimalSeparator);
+}
+
+bool designing(const TfrView& v)
+{
+    return v.StreamMode == smDesigning;
+}
+
+} // namespace
+
+// ---- TfrView -------------------------------------------------------------------
+
+TfrView::TfrView() : Format(defaultFormat()) {}
+
+TfrView::~TfrView() = default;
+
+void TfrView::Assign(const TfrView& from)
+{
+    Name = from.Name;
+    ObjectType = from.ObjectType;
+    Selected = from.Selected;
+    Left = from.Left;
+    Top = from.Top;
+    Width = from.Width;
+    Height = from.Height;
+    Flags = from.Flags;
+    FrameTyp = from.FrameTyp;
+    FrameWidth = from.FrameWidth;
+    FrameColor = from.FrameColor;
+    FrameStyle = from.FrameStyle;
+    FillColor = from.FillColor;
+    Format = from.Format;
+    FormatString = from.FormatString;
+    Visible = from.Visible;
+    Memo = from.Memo;
+    Script = from.Script;
+}
+
+void TfrView::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
+{
+    Left = left;
+    Top = top;
+    Width = width;
+    Height = height;
+}
+
+void TfrView::CreateUniqueName()
+{
+    Name.clear();
+    const TfrReport* report = frCur().CurReport;
+    for (int n = 1; n <= 10000; ++n) {
+        const std::string candidate = BaseName + std::to_string(n);
+        if (!report || !report->FindObject(candidate)) {
+            Name = candidate;
+            return;
+        }
+    }
+}
+
+std::int32_t TfrView::ScaledRight() const
+{
+    return roundInt((SavedLeft + SavedWidth) * ScaleX + OffsetX);
+}
+
+std::int32_t TfrView::ScaledBottom() const
+{
+    return roundInt((SavedTop + SavedHeight) * ScaleY + OffsetY);
+}
+
+void TfrView::CalcGaps()
+{
+    SavedLeft = Left;
+    SavedTop = Top;
+    SavedWidth = Width;
+    SavedHeight = Height;
+    SavedFrameWidth = FrameWidth;
+    if (frCur().DocMode == dmDesigning) {
+        ScaleX = ScaleY = 1.0;
+        OffsetX = OffsetY = 0;
+    }
+    Left = roundInt(Left * ScaleX) + OffsetX;
+    Top = roundInt(Top * ScaleY) + OffsetY;
+    Width = roundInt(Width * ScaleX);
+    Height = roundInt(Height * ScaleY);
+
+    const double fw = SavedFrameWidth;
+    const std::int32_t a = roundInt((fw * ScaleX - 1) / 2);
+    const std::int32_t b = roundInt(fw * ScaleX / 2);
+    const std::int32_t c = roundInt((fw * ScaleY - 1) / 2);
+    const std::int32_t d = roundInt(fw * ScaleY / 2);
+    FrameWidth = static_cast<float>(fw * ScaleX);
+
+    GapX = b + 2;
+    GapY = d / 2 + 1; // truncating halving
+
+    std::int32_t right = ScaledRight();
+    std::int32_t bottom = ScaledBottom();
+    std::int32_t left = Left;
+    std::int32_t top = Top;
+    if (FrameTyp & frbRight)
+        right -= b;
+    if (FrameTyp & frbBottom)
+        bottom -= d;
+    if (FrameTyp & frbLeft)
+        left += a;
+    if (FrameTyp & frbTop)
+        top += c;
+    DeviceRect = {left, top, right + 1, bottom + 1};
+}
+
+void TfrView::RestoreCoord()
+{
+    Left = SavedLeft;
+    Top = SavedTop;
+    Width = SavedWidth;
+    Height = SavedHeight;
+    FrameWidth = SavedFrameWidth;
+}
+
+void TfrView::LoadFromStream(TfrStream& stream)
+{
+    const int version = frCur().frVersion;
+    if (designing(*this)) {
+        if (version >= 23)
+            Name = frReadString(stream);
+        else
+            CreateUniqueName();
+    }
+    Left = stream.ReadI32("object left");
+    Top = stream.ReadI32("object top");
+    Width = stream.ReadI32("object width");
+    Height = stream.ReadI32("object height");
+    Flags = stream.ReadU16("object flags");
+    FrameTyp = stream.ReadU16("object frame sides");
+    FrameWidth = frDecodeFrameWidth(stream.ReadI32("object frame width"));
+    FrameColor = stream.ReadI32("object frame colour");
+    FrameStyle = stream.ReadU16("object frame style");
+    FillColor = stream.ReadI32("object fill colour");
+    if (designing(*this)) {
+        Format = stream.ReadI32("object format");
+        FormatString = frReadStringV(stream, version);
+    }
+    frReadMemoV(stream, Memo, version);
+    if (designing(*this) && version >= 23) {
+        frReadMemo(stream, Script);
+        Visible = stream.ReadI16("object visible flag");
+    }
+}
+
+void TfrView::SaveToStream(TfrStream& stream)
+{
+    if (designing(*this))
+        frWriteString(stream, Name);
+    stream.WriteI32(Left);
+    stream.WriteI32(Top);
+    stream.WriteI32(Width);
+    stream.WriteI32(Height);
+    stream.WriteU16(Flags);
+    stream.WriteU16(FrameTyp);
+    stream.WriteI32(frEncodeFrameWidth(FrameWidth));
+    stream.WriteI32(FrameColor);
+    stream.WriteU16(FrameStyle);
+    stream.WriteI32(FillColor);
+    if (designing(*this)) {
+        stream.WriteI32(Format);
+        frWriteString(stream, FormatString);
+        frWriteMemo(stream, Memo);
+        frWriteMemo(stream, Script);
+        stream.WriteI16(Visible);
+    } else {
+        frWriteMemo(stream, ExpandedMemo);
+    }
+}
+
+// ---- memo ----------------------------------------------------------------------
+
+TfrMemoView::TfrMemoView()
+{
+    ObjectType = gtMemo;
+    BaseName = "Memo";
+    Flags = 3;
+    Font.Charset = static_cast<std::uint8_t>(frEngine().frCharset);
+}
+
+void TfrMemoView::Assign(const TfrView& from)
+{
+    TfrView::Assign(from);
+    const auto* m = dynamic_cast<const TfrMemoView*>(&from);
+    if (!m)
+        return;
+    Font = m->Font;
+    Adjust = m->Adjust;
+    Highlight = m->Highlight;
+    HighlightCondition = m->HighlightCondition;
+    LineSpacing = m->LineSpacing;
+}
+
+void TfrMemoView::LoadFromStream(TfrStream& stream)
+{
+    TfrView::LoadFromStream(stream);
+    const int version = frCur().frVersion;
+    Font.Name = frReadStringV(stream, version);
+    Font.Size = stream.ReadI32("memo font size");
+    Font.Style = frSetFontStyle(stream.ReadI16("memo font style"));
+    Font.Color = stream.ReadI32("memo font colour");
+    Adjust = stream.ReadI32("memo alignment");
+    const std::int16_t charset = stream.ReadI16("memo font charset");
+    Font.Charset = version < 23 ? static_cast<std::uint8_t>(frEngine().frCharset)
+                                : static_cast<std::uint8_t>(charset & 0xFF);
+    if (designing(*this)) {
+        Highlight.FontStyle = stream.ReadI16("memo highlight style");
+        Highlight.FontColor = stream.ReadI32("memo highlight font colour");
+        Highlight.FillColor = stream.ReadI32("memo highlight fill colour");
+        HighlightCondition = frReadStringV(stream, version);
+    }
+    if (version == 21)
+        Flags |= 2;
+}
+
+void TfrMemoView::SaveToStream(TfrStream& stream)
+{
+    TfrView::SaveToStream(stream);
+    frWriteString(stream, Font.Name);
+    stream.WriteI32(Font.Size);
+    stream.WriteI16(static_cast<std::int16_t>(frGetFontStyle(Font.Style)));
+    stream.WriteI32(Font.Color);
+    stream.WriteI32(Adjust);
+    stream.WriteI16(Font.Charset);
+    if (designing(*this)) {
+        stream.WriteI16(Highlight.FontStyle);
+        stream.WriteI32(Highlight.FontColor);
+        stream.WriteI32(Highlight.FillColor);
+        frWriteString(stream, HighlightCondition);
+    }
+}
+
+// ---- band, sub-report, picture, line --------------------------------------------
+
+TfrBandView::TfrBandView()
+{
+    ObjectType = gtBand;
+    BaseName = "Band";
+    Format = 0;
+    Flags = 0x30;
+}
+
+TfrSubReportView::TfrSubReportView()
+{
+    ObjectType = gtSubReport;
+    BaseName = "SubReport";
+}
+
+void TfrSubReportView::Assign(const TfrView& from)
+{
+    TfrView::Assign(from);
+    if (const auto* s = dynamic_cast<const TfrSubReportView*>(&from))
+        SubPage = s->SubPage;
+}
+
+void TfrSubReportView::LoadFromStream(TfrStream& stream)
+{
+    TfrView::LoadFromStream(stream);
+    SubPage = stream.ReadI32("sub-report page");
+}
+
+void TfrSubReportView::SaveToStream(TfrStream& stream)
+{
+    TfrView::SaveToStream(stream);
+    stream.WriteI32(SubPage);
+}
+
+TfrPictureView::TfrPictureView()
+{
+    ObjectType = gtPicture;
+    BaseName = "Picture";
+    Flags = 5;
+}
+
+void TfrPictureView::Assign(const TfrView& from)
+{
+    TfrView::Assign(from);
+    if (const auto* p = dynamic_cast<const TfrPictureView*>(&from))
+        Picture = p->Picture;
+}
+
+void TfrPictureView::LoadFromStream(TfrStream& stream)
+{
+    TfrView::LoadFromStream(stream);
+    const std::uint8_t kind = stream.ReadU8("picture kind");
+    const std::int32_t end = stream.ReadI32("picture end position");
+    if (end < 0 || static_cast<std::size_t>(end) < stream.Position() || static_cast<std::size_t>(end) > stream.Size())
+        throw zalb::Failure("bad picture end position " + std::to_string(end) + " at offset " +
+                            std::to_string(stream.Position() - 4));
+    Picture.Clear();
+    if (kind >= 1 && kind <= 4) {
+        std::string bytes = stream.ReadBytes(static_cast<std::size_t>(end) - stream.Position(), "picture data");
+        Picture.LoadFromData(static_cast<TfrPictureKind>(kind), std::move(bytes));
+    }
+    stream.Seek(static_cast<std::size_t>(end));
+}
+
+void TfrPictureView::SaveToStream(TfrStream& stream)
+{
+    TfrView::SaveToStream(stream);
+    stream.WriteU8(static_cast<std::uint8_t>(Picture.Kind()));
+    const std::size_t placeholder = stream.Position();
+    stream.WriteI32(0);
+    if (!Picture.Empty())
+        stream.WriteBytes(Picture.Data());
+    const std::size_t end = stream.Position();
+    if (end > 0x7FFFFFFF)
+        throw zalb::Failure("picture ends beyond the reach of a stream position");
+    stream.PatchI32(placeholder, static_cast<std::int32_t>(end));
+}
+
+TfrRect TfrPictureView::PictureRect(const TfrRect& dr, int pw, int ph) const
+{
+    TfrRect r = dr;
+    const std::int32_t drw = dr.Right - dr.Left;
+    const std::int32_t drh = dr.Bottom - dr.Top;
+    const bool centre = (Flags & 2) != 0;
+    if (Flags & 1) {
+        if ((Flags & 4) && pw > 0 && ph > 0) {
+            const double kx = static_cast<double>(Width) / pw;
+            const double ky = static_cast<double>(Height) / ph;
+            if (kx >= ky)
+                r.Right = r.Left + roundInt(pw * ky);
+            else
+                r.Bottom = r.Top + roundInt(ph * kx);
+        }
+        if (centre) {
+            const std::int32_t dx = (drw - (r.Right - r.Left)) / 2;
+            const std::int32_t dy = (drh - (r.Bottom - r.Top)) / 2;
+            r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+        }
+        return r;
+    }
+    if (centre) {
+        r.Left += (drw - pw) / 2;
+        r.Top += (drh - ph) / 2;
+    }
+    return {r.Left, r.Top, r.Left + pw, r.Top + ph};
+}
+
+TfrLineView::TfrLineView()
+{
+    ObjectType = gtLine;
+    BaseName = "Line";
+    FrameTyp = frbLeft;
+}
+
+void TfrLineView::Orient()
+{
+    if (Height < Width) {
+        Height = 0;
+        FrameTyp = frbTop;
+    } else {
+        Width = 0;
+        FrameTyp = frbLeft;
+    }
+}
+
+// ---- factory and function libraries ------------------------------------------------
+
+std::unique_ptr<TfrView> frCreateObject(std::uint8_t type, std::string_view className)
+{
+    std::unique_ptr<TfrView> view;
+    switch (type) {
+    case gtMemo: view = std::make_unique<TfrMemoView>(); break;
+    case gtPicture: view = std::make_unique<TfrPictureView>(); break;
+    case gtBand: view = std::make_unique<TfrBandView>(); break;
+    case gtSubReport: view = std::make_unique<TfrSubReportView>(); break;
+    case gtLine: view = std::make_unique<TfrLineView>(); break;
+    case gtAddIn: {
+        for (const auto& info : frEngine().frAddIns) {
+            if (info.ClassName != className)
+                continue;
+            view = info.ObjectClass();
+            break;
+        }
+        if (!view)
+            throw EClassNotFound("Не найден класс " + std::string(className));
+        view->ObjectType = gtAddIn;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    view->ObjectId = frEngine().NextObjectId++;
+    return view;
+}
+
+void TfrFunctionLibrary::AddFunctionName(const std::string& name)
+{
+    const auto it = std::lower_bound(List.begin(), List.end(), name,
+                                     [](const std::string& a, const std::string& b) { return frCompareText(a, b) < 0; });
+    if (it != List.end() && frSameText(*it, name))
+        return;
+    List.insert(it, name);
+}
+
+bool TfrFunctionLibrary::OnFunction(const std::string& name, const TfrVariant& p1, const TfrVariant& p2,
+                                    const TfrVariant& p3, TfrVariant& val)
+{
+    const auto it = std::lower_bound(List.begin(), List.end(), name,
+                                     [](const std::string& a, const std::string& b) { return frCompareText(a, b) < 0; });
+    if (it == List.end() || !frSameText(*it, name))
+        return false;
+    DoFunction(static_cast<int>(it - List.begin()), p1, p2, p3, val);
+    return true;
+}

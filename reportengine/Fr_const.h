@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+// The engine's own texts, numbered 53000..55345 (Spanish, stored UTF-8).
+// A number the table lacks loads as an empty text.
+std::string frLoadStr(int number);
+
+// How many numbers the table holds.
+int frLoadStrCount();

@@ -1,0 +1,443 @@
+#include "reportengine/Fr_utils.h"
+
+#include "platform/Errors.h"
+#include "platform/TextCodec.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void truncated(const char* what, std::size_t pos, std::size_t need, std::size_t have)
+{
+    throw zalb::Failure("truncated stream: " + std::string(what) + " at offset " + std::to_string(pos) + " needs " +
+                        std::to_string(need) + " bytes, " + std::to_string(have) + " remain");
+}
+
+constexpr std::size_t kMaxU16 = 0xFFFF;
+
+// Splits a pre-wrapped line into its text and its raw tail (the two width
+// bytes); the lone paragraph mark "\x01" has no tail and is kept whole.
+std::size_t textPartLength(const std::string& line, bool preWrapped)
+{
+    if (!preWrapped || line == "\x01" || line.size() < 2)
+        return line.size();
+    return line.size() - 2;
+}
+
+std::string lineToStream(const std::string& line, bool preWrapped)
+{
+    const std::size_t n = textPartLength(line, preWrapped);
+    return frToStreamText(std::string_view(line).substr(0, n)) + line.substr(n);
+}
+
+std::string lineFromStream(const std::string& raw, bool preWrapped)
+{
+    const std::size_t n = textPartLength(raw, preWrapped);
+    return frFromStreamText(std::string_view(raw).substr(0, n)) + raw.substr(n);
+}
+
+bool rawPreWrapped(const TfrStrings& raw)
+{
+    for (const auto& l : raw)
+        if (l.find('\x01') != std::string::npos)
+            return true;
+    return false;
+}
+
+void linesFromStream(const TfrStrings& raw, TfrStrings& lines)
+{
+    const bool pre = rawPreWrapped(raw);
+    lines.clear();
+    lines.reserve(raw.size());
+    for (const auto& l : raw)
+        lines.push_back(lineFromStream(l, pre));
+}
+
+// One UTF-8 code point at `pos`; malformed bytes come back as themselves.
+char32_t nextCp(std::string_view s, std::size_t& pos, std::size_t& len)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(pos);
+    len = 1;
+    char32_t cp = c;
+    if (c >= 0xC2 && c <= 0xDF && pos + 1 < s.size() && (b(pos + 1) & 0xC0) == 0x80) {
+        len = 2;
+        cp = ((c & 0x1F) << 6) | (b(pos + 1) & 0x3F);
+    } else if (c >= 0xE0 && c <= 0xEF && pos + 2 < s.size() && (b(pos + 1) & 0xC0) == 0x80 &&
+               (b(pos + 2) & 0xC0) == 0x80) {
+        len = 3;
+        cp = ((c & 0x0F) << 12) | ((b(pos + 1) & 0x3F) << 6) | (b(pos + 2) & 0x3F);
+    } else if (c >= 0x80) {
+        cp = 0xFFFFFFFF; // passed through as a raw byte
+    }
+    pos += len;
+    return cp;
+}
+
+char32_t upperCp(char32_t cp)
+{
+    if (cp >= 'a' && cp <= 'z')
+        return cp - 32;
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)
+        return cp - 32;
+    switch (cp) {
+    case 0x0161: return 0x0160; // š
+    case 0x0153: return 0x0152; // œ
+    case 0x017E: return 0x017D; // ž
+    case 0x00FF: return 0x0178; // ÿ
+    default: return cp;
+    }
+}
+
+void appendCp(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+// ---- TfrStream -------------------------------------------------------------
+
+TfrStream::TfrStream(std::vector<std::uint8_t> bytes) : data_(std::move(bytes)) {}
+
+TfrStream::TfrStream(std::string_view bytes) : data_(bytes.begin(), bytes.end()) {}
+
+void TfrStream::Seek(std::size_t position)
+{
+    if (position > data_.size())
+        throw zalb::Failure("bad stream offset " + std::to_string(position) + " beyond the end at " +
+                            std::to_string(data_.size()));
+    pos_ = position;
+}
+
+void TfrStream::Clear()
+{
+    data_.clear();
+    pos_ = 0;
+}
+
+void TfrStream::Require(std::size_t count, const char* what) const
+{
+    if (count > Remaining())
+        truncated(what, pos_, count, Remaining());
+}
+
+std::uint8_t TfrStream::ReadU8(const char* what)
+{
+    Require(1, what);
+    return data_[pos_++];
+}
+
+std::uint16_t TfrStream::ReadU16(const char* what)
+{
+    Require(2, what);
+    const std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return v;
+}
+
+std::int16_t TfrStream::ReadI16(const char* what)
+{
+    return static_cast<std::int16_t>(ReadU16(what));
+}
+
+std::uint32_t TfrStream::ReadU32(const char* what)
+{
+    Require(4, what);
+    const std::uint32_t v = static_cast<std::uint32_t>(data_[pos_]) | (static_cast<std::uint32_t>(data_[pos_ + 1]) << 8) |
+                            (static_cast<std::uint32_t>(data_[pos_ + 2]) << 16) |
+                            (static_cast<std::uint32_t>(data_[pos_ + 3]) << 24);
+    pos_ += 4;
+    return v;
+}
+
+std::int32_t TfrStream::ReadI32(const char* what)
+{
+    return static_cast<std::int32_t>(ReadU32(what));
+}
+
+std::string TfrStream::ReadBytes(std::size_t count, const char* what)
+{
+    Require(count, what);
+    std::string s(reinterpret_cast<const char*>(data_.data()) + pos_, count);
+    pos_ += count;
+    return s;
+}
+
+void TfrStream::Skip(std::size_t count, const char* what)
+{
+    Require(count, what);
+    pos_ += count;
+}
+
+void TfrStream::WriteBytes(const std::uint8_t* bytes, std::size_t count)
+{
+    if (pos_ + count > data_.size())
+        data_.resize(pos_ + count);
+    for (std::size_t i = 0; i < count; ++i)
+        data_[pos_ + i] = bytes[i];
+    pos_ += count;
+}
+
+void TfrStream::WriteBytes(std::string_view bytes)
+{
+    WriteBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void TfrStream::WriteU8(std::uint8_t v)
+{
+    WriteBytes(&v, 1);
+}
+
+void TfrStream::WriteU16(std::uint16_t v)
+{
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    WriteBytes(b, 2);
+}
+
+void TfrStream::WriteI16(std::int16_t v)
+{
+    WriteU16(static_cast<std::uint16_t>(v));
+}
+
+void TfrStream::WriteU32(std::uint32_t v)
+{
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    WriteBytes(b, 4);
+}
+
+void TfrStream::WriteI32(std::int32_t v)
+{
+    WriteU32(static_cast<std::uint32_t>(v));
+}
+
+void TfrStream::PatchI32(std::size_t position, std::int32_t v)
+{
+    if (position + 4 > data_.size())
+        throw zalb::Failure("bad patch offset " + std::to_string(position));
+    const std::size_t keep = pos_;
+    pos_ = position;
+    WriteI32(v);
+    pos_ = keep;
+}
+
+// ---- text ------------------------------------------------------------------
+
+std::string frToStreamText(std::string_view utf8)
+{
+    return zalb::codec::utf8ToCp1252(utf8);
+}
+
+std::string frFromStreamText(std::string_view cp1252)
+{
+    return zalb::codec::cp1252ToUtf8(cp1252);
+}
+
+// ---- strings and memos -----------------------------------------------------
+
+void frWriteString(TfrStream& stream, std::string_view s)
+{
+    const std::string bytes = frToStreamText(s);
+    if (bytes.size() > kMaxU16)
+        throw zalb::Failure("string of " + std::to_string(bytes.size()) + " bytes is too long for a stream string");
+    stream.WriteU16(static_cast<std::uint16_t>(bytes.size()));
+    stream.WriteBytes(bytes);
+    stream.WriteU8(0);
+}
+
+std::string frReadString(TfrStream& stream)
+{
+    const std::uint16_t n = stream.ReadU16("string length");
+    std::string bytes = stream.ReadBytes(n, "string characters");
+    stream.ReadU8("string terminator");
+    return frFromStreamText(bytes);
+}
+
+void frWriteMemo(TfrStream& stream, const TfrStrings& lines)
+{
+    if (lines.size() > kMaxU16)
+        throw zalb::Failure("memo of " + std::to_string(lines.size()) + " lines is too long for a stream memo");
+    const bool pre = frIsPreWrapped(lines);
+    std::vector<std::string> raw;
+    raw.reserve(lines.size());
+    for (const auto& l : lines) {
+        raw.push_back(lineToStream(l, pre));
+        if (raw.back().size() > kMaxU16)
+            throw zalb::Failure("memo line of " + std::to_string(raw.back().size()) + " bytes is too long for a stream memo");
+    }
+    stream.WriteU16(static_cast<std::uint16_t>(raw.size()));
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        stream.WriteU16(static_cast<std::uint16_t>(raw[i].size()));
+        stream.WriteBytes(raw[i]);
+        if (i + 1 < raw.size())
+            stream.WriteU8(13);
+    }
+    stream.WriteU8(0);
+}
+
+void frReadMemo(TfrStream& stream, TfrStrings& lines)
+{
+    lines.clear();
+    const std::uint16_t count = stream.ReadU16("memo line count");
+    if (count == 0) {
+        stream.ReadU8("memo end");
+        return;
+    }
+    // The count only tells an empty memo; the separators end the list. Each
+    // line consumes at least three bytes, so a bogus count cannot loop.
+    TfrStrings raw;
+    for (;;) {
+        const std::uint16_t n = stream.ReadU16("memo line length");
+        raw.push_back(stream.ReadBytes(n, "memo line"));
+        if (stream.ReadU8("memo line separator") != 13)
+            break;
+    }
+    linesFromStream(raw, lines);
+}
+
+std::string frReadString22(TfrStream& stream)
+{
+    std::string bytes;
+    for (;;) {
+        const std::uint8_t c = stream.ReadU8("old string");
+        if (c == 0)
+            break;
+        bytes += static_cast<char>(c);
+    }
+    return frFromStreamText(bytes);
+}
+
+void frReadMemo22(TfrStream& stream, TfrStrings& lines)
+{
+    lines.clear();
+    TfrStrings raw;
+    std::string line;
+    for (;;) {
+        const std::uint8_t c = stream.ReadU8("old memo");
+        if (c == 13) {
+            raw.push_back(line);
+            line.clear();
+        } else if (c == 0) {
+            if (!line.empty())
+                raw.push_back(line);
+            break;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    linesFromStream(raw, lines);
+}
+
+std::string frReadStringV(TfrStream& stream, int version)
+{
+    return version < 23 ? frReadString22(stream) : frReadString(stream);
+}
+
+void frReadMemoV(TfrStream& stream, TfrStrings& lines, int version)
+{
+    if (version < 23)
+        frReadMemo22(stream, lines);
+    else
+        frReadMemo(stream, lines);
+}
+
+void frWriteShortString(TfrStream& stream, std::string_view s, const char* what)
+{
+    const std::string bytes = frToStreamText(s);
+    if (bytes.size() > 255)
+        throw zalb::Failure(std::string(what) + " of " + std::to_string(bytes.size()) + " bytes is longer than 255");
+    stream.WriteU8(static_cast<std::uint8_t>(bytes.size()));
+    stream.WriteBytes(bytes);
+}
+
+std::string frReadShortString(TfrStream& stream, const char* what)
+{
+    const std::uint8_t n = stream.ReadU8(what);
+    return frFromStreamText(stream.ReadBytes(n, what));
+}
+
+bool frIsPreWrapped(const TfrStrings& lines)
+{
+    return rawPreWrapped(lines);
+}
+
+// ---- font style and frame width ------------------------------------------
+
+TfrFontStyles frSetFontStyle(int code)
+{
+    TfrFontStyles s;
+    s.Italic = (code & 1) != 0;
+    s.Bold = (code & 2) != 0;
+    s.Underline = (code & 4) != 0;
+    return s;
+}
+
+int frGetFontStyle(const TfrFontStyles& style)
+{
+    return (style.Italic ? 1 : 0) | (style.Bold ? 2 : 0) | (style.Underline ? 4 : 0);
+}
+
+std::int32_t frEncodeFrameWidth(float width)
+{
+    const double w = width;
+    if (!std::isfinite(w))
+        throw zalb::Failure("frame width is not a number");
+    if (w >= 0 && w <= 10 && w == std::floor(w))
+        return static_cast<std::int32_t>(w);
+    const double thousandths = std::nearbyint(w * 1000.0); // ties to even
+    if (thousandths > std::numeric_limits<std::int32_t>::max() ||
+        thousandths < std::numeric_limits<std::int32_t>::min())
+        throw zalb::Failure("frame width " + std::to_string(w) + " does not fit a stream record");
+    // A stored value up to 10 reads back as a whole width: such thin widths
+    // (and negative ones) are written as no frame line at all.
+    if (thousandths <= 10)
+        return 0;
+    return static_cast<std::int32_t>(thousandths);
+}
+
+float frDecodeFrameWidth(std::int32_t stored)
+{
+    if (stored <= 10)
+        return static_cast<float>(stored);
+    return static_cast<float>(stored / 1000.0);
+}
+
+// ---- names -----------------------------------------------------------------
+
+std::string frUpperCase(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        std::size_t len = 0;
+        const char32_t cp = nextCp(utf8, pos, len);
+        if (cp == 0xFFFFFFFF)
+            out.append(utf8.substr(start, len));
+        else
+            appendCp(out, upperCp(cp));
+    }
+    return out;
+}
+
+bool frSameText(std::string_view a, std::string_view b)
+{
+    return frUpperCase(a) == frUpperCase(b);
+}
+
+int frCompareText(std::string_view a, std::string_view b)
+{
+    return frUpperCase(a).compare(frUpperCase(b));
+}

@@ -1,0 +1,237 @@
+#include "platform/Errors.h"
+#include "reportengine/Fr_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string bytes(std::initializer_list<int> b)
+{
+    std::string s;
+    for (int c : b)
+        s += static_cast<char>(c);
+    return s;
+}
+
+std::string hex(const std::string& s)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+TEST(StreamPrimitives, IntegersAreLittleEndian)
+{
+    TfrStream s;
+    s.WriteI32(0x01020304);
+    s.WriteI16(-2);
+    s.WriteU8(0xAB);
+    EXPECT_EQ(hex(s.ToString()), hex(bytes({4, 3, 2, 1, 0xFE, 0xFF, 0xAB})));
+    s.Seek(0);
+    EXPECT_EQ(s.ReadI32("a"), 0x01020304);
+    EXPECT_EQ(s.ReadI16("b"), -2);
+    EXPECT_EQ(s.ReadU8("c"), 0xAB);
+    EXPECT_THROW(s.ReadU8("past the end"), zalb::Failure);
+}
+
+TEST(StreamPrimitives, TruncatedReadNamesWhatFailed)
+{
+    TfrStream s(bytes({1, 2, 3}));
+    try {
+        s.ReadI32("object left");
+        FAIL() << "no error";
+    } catch (const zalb::Failure& e) {
+        EXPECT_NE(std::string(e.what()).find("object left"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("offset 0"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(s.Position(), 0u) << "a failed read consumes nothing";
+}
+
+struct StringCase {
+    const char* name;
+    std::string text;    // UTF-8
+    std::string encoded; // stream bytes
+};
+
+TEST(StreamPrimitives, CountedStringGoldenBytes)
+{
+    const StringCase cases[] = {
+        {"empty", "", bytes({0, 0, 0})},
+        {"abc", "abc", bytes({3, 0, 'a', 'b', 'c', 0})},
+        {"Windows-1252 letters", "Año €", bytes({5, 0, 'A', 0xF1, 'o', ' ', 0x80, 0})},
+    };
+    for (const auto& c : cases) {
+        TfrStream s;
+        frWriteString(s, c.text);
+        EXPECT_EQ(hex(s.ToString()), hex(c.encoded)) << c.name;
+        s.Seek(0);
+        EXPECT_EQ(frReadString(s), c.text) << c.name;
+        EXPECT_TRUE(s.AtEnd()) << c.name;
+    }
+}
+
+TEST(StreamPrimitives, CountedStringTerminatorIsReadAndIgnored)
+{
+    TfrStream s(bytes({2, 0, 'h', 'i', 0x55, 'x'}));
+    EXPECT_EQ(frReadString(s), "hi");
+    EXPECT_EQ(s.Position(), 5u);
+}
+
+TEST(StreamPrimitives, WritersRefuseWidthsThatWouldWrap)
+{
+    TfrStream s;
+    EXPECT_THROW(frWriteString(s, std::string(65536, 'x')), zalb::Failure);
+    EXPECT_NO_THROW(frWriteString(s, std::string(65535, 'x')));
+    EXPECT_THROW(frWriteMemo(s, TfrStrings(65536, "")), zalb::Failure);
+    EXPECT_THROW(frWriteMemo(s, TfrStrings{std::string(65536, 'y')}), zalb::Failure);
+    EXPECT_THROW(frWriteShortString(s, std::string(256, 'z'), "value name"), zalb::Failure);
+    // Widths count stream bytes: 128 two-byte UTF-8 letters are 128 bytes there.
+    std::string n;
+    for (int i = 0; i < 128; ++i)
+        n += "ñ";
+    EXPECT_NO_THROW(frWriteShortString(s, n, "value name"));
+}
+
+struct MemoCase {
+    const char* name;
+    TfrStrings lines;
+    std::string encoded;
+};
+
+TEST(StreamPrimitives, MemoGoldenBytes)
+{
+    const MemoCase cases[] = {
+        {"no lines", {}, bytes({0, 0, 0})},
+        {"a and empty", {"a", ""}, bytes({2, 0, 1, 0, 'a', 13, 0, 0, 0})},
+        {"one line", {"xy"}, bytes({1, 0, 2, 0, 'x', 'y', 0})},
+        {"three", {"A", "B", "C"}, bytes({3, 0, 1, 0, 'A', 13, 1, 0, 'B', 13, 1, 0, 'C', 0})},
+    };
+    for (const auto& c : cases) {
+        TfrStream s;
+        frWriteMemo(s, c.lines);
+        EXPECT_EQ(hex(s.ToString()), hex(c.encoded)) << c.name;
+        s.Seek(0);
+        TfrStrings back{"stale"};
+        frReadMemo(s, back);
+        EXPECT_EQ(back, c.lines) << c.name;
+        EXPECT_TRUE(s.AtEnd()) << c.name;
+    }
+}
+
+TEST(StreamPrimitives, MemoCountOnlyTellsEmptiness)
+{
+    // Count 5 but the first separator ends the list: one line.
+    TfrStream s(bytes({5, 0, 1, 0, 'q', 0}));
+    TfrStrings lines;
+    frReadMemo(s, lines);
+    EXPECT_EQ(lines, TfrStrings{"q"});
+    // A huge count with separators that never end runs into the stream's end.
+    TfrStream t(bytes({0xFF, 0xFF, 0, 0, 13, 0, 0, 13}));
+    EXPECT_THROW(frReadMemo(t, lines), zalb::Failure);
+}
+
+TEST(StreamPrimitives, PreWrappedWidthBytesNeverPassTheCodec)
+{
+    // "ñ" + paragraph mark + width 0x01C8 (456), then a line whose width bytes
+    // are 0xE9 0x80, which as text would be é and €.
+    const TfrStrings lines{std::string("ñ\x01\x01\xC8", 5), std::string("b\xE9\x80", 3), "\x01"};
+    TfrStream s;
+    frWriteMemo(s, lines);
+    EXPECT_EQ(hex(s.ToString()),
+              hex(bytes({3, 0, 4, 0, 0xF1, 1, 1, 0xC8, 13, 3, 0, 'b', 0xE9, 0x80, 13, 1, 0, 1, 0})));
+    s.Seek(0);
+    TfrStrings back;
+    frReadMemo(s, back);
+    EXPECT_EQ(back, lines);
+}
+
+struct OldMemoCase {
+    const char* name;
+    std::string encoded;
+    TfrStrings lines;
+};
+
+TEST(StreamPrimitives, OldFormsOfStringsAndMemos)
+{
+    TfrStream s(bytes({'A', 0xF1, 0, 'z'}));
+    EXPECT_EQ(frReadString22(s), "Añ");
+    EXPECT_EQ(s.Position(), 3u);
+
+    const OldMemoCase cases[] = {
+        {"A CR B", bytes({'A', 13, 'B', 0}), {"A", "B"}},
+        {"A CR", bytes({'A', 13, 0}), {"A"}},
+        {"lone zero", bytes({0}), {}},
+        {"CR only", bytes({13, 0}), {""}},
+        {"LF stays", bytes({'a', 10, 'b', 0}), {"a\nb"}},
+    };
+    for (const auto& c : cases) {
+        TfrStream m(c.encoded);
+        TfrStrings lines{"stale"};
+        frReadMemo22(m, lines);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_TRUE(m.AtEnd()) << c.name;
+    }
+    TfrStream unterminated(bytes({'a', 'b'}));
+    EXPECT_THROW(frReadString22(unterminated), zalb::Failure);
+    TfrStream unterminatedMemo(bytes({'a', 13, 'b'}));
+    TfrStrings lines;
+    EXPECT_THROW(frReadMemo22(unterminatedMemo, lines), zalb::Failure);
+}
+
+TEST(StreamPrimitives, VersionDispatch)
+{
+    TfrStream old(bytes({'h', 'i', 0}));
+    EXPECT_EQ(frReadStringV(old, 22), "hi");
+    TfrStream cur(bytes({2, 0, 'h', 'i', 0}));
+    EXPECT_EQ(frReadStringV(cur, 23), "hi");
+}
+
+TEST(StreamPrimitives, FontStyleCode)
+{
+    const TfrFontStyles boldItalic = frSetFontStyle(3);
+    EXPECT_TRUE(boldItalic.Bold);
+    EXPECT_TRUE(boldItalic.Italic);
+    EXPECT_FALSE(boldItalic.Underline);
+    TfrFontStyles boldStrike;
+    boldStrike.Bold = true;
+    boldStrike.StrikeOut = true;
+    EXPECT_EQ(frGetFontStyle(boldStrike), 2);
+    EXPECT_EQ(frGetFontStyle(frSetFontStyle(7)), 7);
+    EXPECT_FALSE(frSetFontStyle(0xFF).StrikeOut);
+}
+
+TEST(StreamPrimitives, FrameWidthEncoding)
+{
+    struct Case {
+        float width;
+        std::int32_t stored;
+        float readBack;
+    };
+    const Case cases[] = {
+        {0.5f, 500, 0.5f}, {1.0f, 1, 1.0f},   {12.0f, 12000, 12.0f}, {0.0f, 0, 0.0f},
+        {10.0f, 10, 10.0f}, {2.5f, 2500, 2.5f}, {0.004f, 0, 0.0f},     {0.0105f, 0, 0.0f},
+        {0.011f, 11, 0.011f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frEncodeFrameWidth(c.width), c.stored) << "width " << c.width;
+        EXPECT_FLOAT_EQ(frDecodeFrameWidth(frEncodeFrameWidth(c.width)), c.readBack) << "width " << c.width;
+    }
+    EXPECT_FLOAT_EQ(frDecodeFrameWidth(7), 7.0f);
+    EXPECT_FLOAT_EQ(frDecodeFrameWidth(2500), 2.5f);
+    EXPECT_THROW(frEncodeFrameWidth(3e9f), zalb::Failure);
+}
+
+TEST(StreamPrimitives, NamesCompareWithoutCase)
+{
+    EXPECT_TRUE(frSameText("memo1", "MEMO1"));
+    EXPECT_TRUE(frSameText("año", "AÑO"));
+    EXPECT_FALSE(frSameText("memo1", "memo2"));
+    EXPECT_EQ(frUpperCase("page#"), "PAGE#");
+}
+
+} // namespace
