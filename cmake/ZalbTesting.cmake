@@ -1,6 +1,7 @@
 include(GoogleTest)
 
-# One GoogleTest executable; the shared main isolates XDG folders per process.
+# One GoogleTest executable; the shared main isolates XDG folders per process
+# and selects the offscreen Qt platform.
 function(zalb_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -8,8 +9,7 @@ function(zalb_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZALB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # One Qt Test executable (widgets, offscreen); call zalb::test::isolateEnvironment() in main or initTestCase.

@@ -37,6 +37,7 @@ void isolateEnvironment()
     setenv("XDG_DATA_HOME", (root() / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root() / "config").c_str(), 1);
     setenv("HOME", (root() / "home").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
 const std::filesystem::path& isolatedRoot()
@@ -57,7 +58,7 @@ std::filesystem::path freshFolder(const std::string& hint)
 std::filesystem::path sourceDir()
 {
     const char* dir = std::getenv("ZALB_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(ZALB_SOURCE_ROOT);
 }
 
 CommandResult runCommand(const std::string& commandLine)

@@ -1,0 +1,53 @@
+// The class library's formatting patterns.
+#include "ui/Format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zalb::ui::format;
+namespace dt = zalb::datetime;
+
+TEST(Format, DateTimePatterns)
+{
+    const TDateTime value = dt::encodeDateTime(2024, 3, 7, 9, 5, 4);
+    const std::pair<const char*, const char*> rows[] = {
+        {"dd/mm/yyyy", "07/03/2024"}, {"yyyy/mm/dd", "2024/03/07"},        {"hh:mm", "09:05"},
+        {"hh:nn", "09:05"},           {"HH:nn", "09:05"},                  {"d/m/yy", "7/3/24"},
+        {"dd/mm/yyyy hh:nn", "07/03/2024 09:05"}, {"h:nn:ss", "9:05:04"}, {"'Día' dd", "Día 07"},
+        {"mm", "03"},
+    };
+    for (const auto& [pattern, expected] : rows)
+        EXPECT_EQ(formatDateTime(pattern, value), expected) << pattern;
+}
+
+TEST(Format, FloatPatternsRoundHalfAwayFromZero)
+{
+    const std::tuple<const char*, double, const char*> rows[] = {
+        {"0.00", 3.14159, "3.14"}, {"0.00", 2.5, "2.50"},   {"0", 2.5, "3"},     {"0", -2.5, "-3"},
+        {"0.0", 0.05, "0.1"},      {"#,##0", 1234567, "1,234,567"}, {"0.##", 1.5, "1.5"}, {"0.##", 2.0, "2"},
+        {"00", 7, "07"},           {"0.00", -0.001, "0.00"},
+    };
+    for (const auto& [pattern, value, expected] : rows)
+        EXPECT_EQ(formatFloat(pattern, value), expected) << pattern << " " << value;
+}
+
+TEST(Format, PrintfPatterns)
+{
+    EXPECT_EQ(format("%d", 42), "42");
+    EXPECT_EQ(format("%3.2f", 3.14159), "3.14");
+    EXPECT_EQ(format("%s - %5.2f", "PAS", 121.456), "PAS - 121.46");
+    EXPECT_EQ(format("%s", std::string(600, 'x').c_str()).size(), 600u);
+}
+
+TEST(Format, StampsReadOnlyWhenValid)
+{
+    TDateTime value = 0;
+    EXPECT_TRUE(readStamp("20240313101500", value));
+    EXPECT_EQ(formatDateTime("dd/mm/yyyy hh:nn", value), "13/03/2024 10:15");
+    for (const char* bad : {"00000000000000", "20241313101500", "2024", "", "20240230101500"})
+        EXPECT_FALSE(readStamp(bad, value)) << bad;
+    EXPECT_FALSE(readStamp(nullptr, value));
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#include "ui/ErrorGuard.h"
+
+#include "ui/Gettext.h"
+#include "ui/Messages.h"
+
+#include <exception>
+
+namespace zalb::ui {
+
+bool guarded(QWidget* parent, const char* prefix, const char* unspecified, const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        showMessage(parent, tx(prefix) + QString::fromUtf8(error.what()));
+    } catch (...) {
+        showMessage(parent, tx(unspecified));
+    }
+    return false;
+}
+
+TZalbApplication::TZalbApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TZalbApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    // What the toolkit's default error box showed: the message alone.
+    guarded(activeWindow(), "", N_("Error no especificado"), [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+} // namespace zalb::ui

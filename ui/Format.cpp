@@ -1,0 +1,162 @@
+#include "ui/Format.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+namespace zalb::ui::format {
+
+std::string format(const char* pattern, ...)
+{
+    va_list args;
+    va_start(args, pattern);
+    va_list copy;
+    va_copy(copy, args);
+    int size = std::vsnprintf(nullptr, 0, pattern, copy);
+    va_end(copy);
+    std::string text;
+    if (size > 0) {
+        std::vector<char> buffer(static_cast<size_t>(size) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), pattern, args);
+        text.assign(buffer.data(), static_cast<size_t>(size));
+    }
+    va_end(args);
+    return text;
+}
+
+namespace {
+
+std::string twoDigits(int value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d", value);
+    return buffer;
+}
+
+} // namespace
+
+std::string formatDateTime(std::string_view pattern, TDateTime value)
+{
+    const datetime::DateParts date = datetime::decodeDate(value);
+    const datetime::TimeParts time = datetime::decodeTime(value);
+    std::string out;
+    bool afterHour = false;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        char c = pattern[i];
+        char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        size_t run = 1;
+        while (i + run < pattern.size() && std::tolower(static_cast<unsigned char>(pattern[i + run])) == lower)
+            ++run;
+        if (c == '"' || c == '\'') {
+            size_t end = pattern.find(c, i + 1);
+            if (end == std::string_view::npos)
+                end = pattern.size();
+            out.append(pattern.substr(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        switch (lower) {
+        case 'y':
+            afterHour = false;
+            out += run >= 3 ? std::to_string(date.year) : twoDigits(date.year % 100);
+            break;
+        case 'm':
+            if (afterHour)
+                out += run >= 2 ? twoDigits(time.minute) : std::to_string(time.minute);
+            else
+                out += run >= 2 ? twoDigits(date.month) : std::to_string(date.month);
+            afterHour = false;
+            break;
+        case 'd':
+            afterHour = false;
+            out += run >= 2 ? twoDigits(date.day) : std::to_string(date.day);
+            break;
+        case 'h':
+            out += run >= 2 ? twoDigits(time.hour) : std::to_string(time.hour);
+            afterHour = true;
+            i += run;
+            continue;
+        case 'n':
+            afterHour = false;
+            out += run >= 2 ? twoDigits(time.minute) : std::to_string(time.minute);
+            break;
+        case 's':
+            afterHour = false;
+            out += run >= 2 ? twoDigits(time.second) : std::to_string(time.second);
+            break;
+        default:
+            out.append(pattern.substr(i, run));
+            i += run;
+            continue;
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::string formatFloat(std::string_view pattern, double value)
+{
+    size_t point = pattern.find('.');
+    std::string_view integerPart = pattern.substr(0, point);
+    std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : pattern.substr(point + 1);
+    bool grouping = integerPart.find(',') != std::string_view::npos;
+    int minInteger = 0;
+    for (char c : integerPart)
+        minInteger += c == '0';
+    int minFraction = 0, maxFraction = 0;
+    for (char c : fractionPart) {
+        if (c == '0' && maxFraction == minFraction)
+            ++minFraction;
+        if (c == '0' || c == '#')
+            ++maxFraction;
+    }
+
+    const double scale = std::pow(10.0, maxFraction);
+    const double scaled = std::round(std::fabs(value) * scale); // half away from zero
+    const bool negative = std::signbit(value) && scaled != 0.0;
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.0f", scaled);
+    std::string digits = buffer;
+    while (static_cast<int>(digits.size()) <= maxFraction)
+        digits.insert(digits.begin(), '0');
+    std::string integer = digits.substr(0, digits.size() - static_cast<size_t>(maxFraction));
+    std::string fraction = digits.substr(integer.size());
+    while (static_cast<int>(fraction.size()) > minFraction && !fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    while (integer.size() > 1 && integer.front() == '0' && static_cast<int>(integer.size()) > minInteger)
+        integer.erase(integer.begin());
+    if (integer == "0" && minInteger == 0)
+        integer.clear();
+    while (static_cast<int>(integer.size()) < minInteger)
+        integer.insert(integer.begin(), '0');
+    if (grouping) {
+        for (int at = static_cast<int>(integer.size()) - 3; at > 0; at -= 3)
+            integer.insert(static_cast<size_t>(at), ",");
+    }
+    std::string out = negative ? "-" : "";
+    out += integer;
+    if (!fraction.empty())
+        out += "." + fraction;
+    if (out.empty() || out == "-")
+        out = "0";
+    return out;
+}
+
+bool readStamp(const char* stamp, TDateTime& value)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!stamp || std::sscanf(stamp, "%4d%2d%2d%2d%2d%2d", &year, &month, &day, &hour, &minute, &second) != 6)
+        return false;
+    try {
+        value = datetime::encodeDateTime(year, month, day, hour, minute, second);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace zalb::ui::format

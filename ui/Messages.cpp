@@ -1,0 +1,115 @@
+#include "ui/Messages.h"
+
+#include "ui/Gettext.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zalb::ui {
+namespace {
+
+MessageResponder& responder()
+{
+    static MessageResponder r;
+    return r;
+}
+
+Answer fromButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Ok;
+    }
+}
+
+Answer run(QWidget* parent, MessageKind kind, const QString& text)
+{
+    MessageRequest request;
+    request.kind = kind;
+    request.text = text;
+    switch (kind) {
+    case MessageKind::Plain:
+    case MessageKind::Confirmation:
+        request.caption = QApplication::applicationDisplayName();
+        break;
+    default:
+        request.caption = tx("ATENCIÓN");
+        break;
+    }
+    if (responder())
+        return responder()(request);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(request.caption);
+    box.setText(text);
+    switch (kind) {
+    case MessageKind::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::Attention:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::YesNo:
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case MessageKind::YesNoCancel:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    // The box speaks the program's language, not the toolkit's.
+    if (auto* b = box.button(QMessageBox::Ok))
+        b->setText(tx("Aceptar"));
+    if (auto* b = box.button(QMessageBox::Yes))
+        b->setText(tx("&Sí"));
+    if (auto* b = box.button(QMessageBox::No))
+        b->setText(tx("&No"));
+    if (auto* b = box.button(QMessageBox::Cancel))
+        b->setText(tx("Cancelar"));
+    return fromButton(box.exec());
+}
+
+} // namespace
+
+void showMessage(QWidget* parent, const QString& text)
+{
+    run(parent, MessageKind::Plain, text);
+}
+
+void showAttention(QWidget* parent, const QString& text)
+{
+    run(parent, MessageKind::Attention, text);
+}
+
+Answer askYesNo(QWidget* parent, const QString& text)
+{
+    return run(parent, MessageKind::YesNo, text);
+}
+
+Answer askYesNoCancel(QWidget* parent, const QString& text)
+{
+    return run(parent, MessageKind::YesNoCancel, text);
+}
+
+Answer askConfirmation(QWidget* parent, const QString& text)
+{
+    return run(parent, MessageKind::Confirmation, text);
+}
+
+void setMessageResponder(MessageResponder r)
+{
+    responder() = std::move(r);
+}
+
+} // namespace zalb::ui

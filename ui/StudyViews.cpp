@@ -1,0 +1,38 @@
+#include "ui/StudyViews.h"
+
+#include "ui/ReportFrame.h"
+#include "ui/StudyFrame.h"
+
+namespace zalb::ui {
+namespace {
+
+// Stands in for the report view until the study report provides it: shows an
+// empty pane and prepares nothing.
+class TEmptyReportFrame : public QFrame, public IReportFrame {
+public:
+    explicit TEmptyReportFrame(QWidget* parent)
+        : QFrame(parent)
+    {
+        setFrameShape(QFrame::StyledPanel);
+    }
+    QFrame* frame() override { return this; }
+    void setStudy(TZALBStudy*) override {}
+    void fillHeadings() override {}
+    void buildReport() override {}
+    void saveReport() override {}
+    void printReport() override {}
+};
+
+} // namespace
+
+TStudyFrame* createStudyFrame(StudyFrameKind, QWidget* parent)
+{
+    return new TStudyFrame(parent);
+}
+
+IReportFrame* createReportFrame(QWidget* parent)
+{
+    return new TEmptyReportFrame(parent);
+}
+
+} // namespace zalb::ui

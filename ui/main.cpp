@@ -1,0 +1,37 @@
+#include "platform/Translation.h"
+#include "ui/ErrorGuard.h"
+#include "ui/FormOpenStudy.h"
+#include "ui/Forms.h"
+#include "ui/Icons.h"
+#include "ui/MainForm.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+int main(int argc, char** argv)
+{
+    zalb::ui::TZalbApplication application(argc, argv);
+    application.setApplicationName("ZALB");
+    application.setApplicationDisplayName("Pelomirax ZALB");
+    application.setWindowIcon(zalb::ui::applicationIcon());
+    zalb::translation::setLocaleDir(zalb::translation::programLocaleDir());
+
+    // A store folder that cannot be made or read stops the program with a word.
+    if (!zalb::ui::guarded(nullptr, "", N_("Error no especificado"), [] { zalb::ui::createForms(); }))
+        return 1;
+    // Without a window manager "maximised" means nothing: fill the screen first.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        zalb::ui::mainForm->setGeometry(screen->availableGeometry());
+    zalb::ui::mainForm->showMaximized();
+    QApplication::processEvents();
+    QThread::msleep(2500); // the pause of the original entry, with the window up
+    int result = application.exec();
+    // The windows live until the program ends; destroying the main window
+    // writes its settings. The store is never released.
+    delete zalb::ui::formOpenStudy;
+    zalb::ui::formOpenStudy = nullptr;
+    delete zalb::ui::mainForm;
+    zalb::ui::mainForm = nullptr;
+    return result;
+}
