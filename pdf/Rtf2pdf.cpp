@@ -1,0 +1,273 @@
+#include "pdf/Rtf2pdf.h"
+
+#include "pdf/PdfDoc.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string utf8Of(char32_t cp)
+{
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+TRTF2PDF::TRTF2PDF(std::string rtf, TPdfDoc* document_, double X_, double Y_, double W_, double H_)
+    : parser(std::make_unique<TRTFParser>(std::move(rtf))), document(document_), X(X_), Y(Y_), W(W_), H(H_)
+{
+    parser->OnBeginGroup = [this] { OnRTFBeginGroup(); };
+    parser->OnEndGroup = [this] { OnRTFEndGroup(); };
+    parser->OnControlWord = [this](const std::string& name, bool hasParam, int param) {
+        OnRTFControlWord(name, hasParam, param);
+    };
+    parser->OnContent = [this](const std::string& text) { OnRTFContent(text); };
+}
+
+TRTF2PDF::~TRTF2PDF() = default;
+
+void TRTF2PDF::Execute()
+{
+    Init();
+    parser->Parse();
+    Done();
+}
+
+void TRTF2PDF::SetPDFFont(const TRTFTextAttributes& attributes)
+{
+    const char* name = attributes.Bold && attributes.Italic ? "Arial-BoldItalic"
+                       : attributes.Bold                    ? "Arial-Bold"
+                       : attributes.Italic                  ? "Arial-Italic"
+                                                            : "Arial";
+    TPdfCanvas* canvas = document->GetCanvas();
+    const int points = attributes.Size / 2; // integer division toward zero
+    canvas->SetFont(name, static_cast<float>(points));
+    canvas->SetRGBFillColor(0);
+    canvas->SetLeading(static_cast<float>(points));
+}
+
+void TRTF2PDF::Init()
+{
+    GroupType = RTF_GROUP;
+    depth = 0;
+    overflowDepth = 0;
+    SetPDFFont(currentText);
+    TPdfCanvas* canvas = document->GetCanvas();
+    canvas->BeginText();
+    canvas->MoveTextPoint(static_cast<float>(X), static_cast<float>(Y - canvas->Attribute().FontSize()));
+}
+
+void TRTF2PDF::Done()
+{
+    // Text after the last paragraph mark is written too.
+    if (!Segments.empty())
+        flushPara();
+    document->GetCanvas()->EndText();
+}
+
+void TRTF2PDF::OnRTFBeginGroup()
+{
+    pendingSkip = 0;
+    if (depth >= GroupStackSize) {
+        ++overflowDepth;
+        return;
+    }
+    GroupStack[static_cast<std::size_t>(depth)] = GroupType;
+    ++depth;
+}
+
+void TRTF2PDF::OnRTFEndGroup()
+{
+    pendingSkip = 0;
+    if (overflowDepth > 0) {
+        --overflowDepth;
+        return;
+    }
+    if (depth == 0)
+        return; // the outermost group: nothing to restore
+    --depth;
+    GroupType = GroupStack[static_cast<std::size_t>(depth)];
+}
+
+void TRTF2PDF::appendSegment(std::string text)
+{
+    if (GroupType != RTF_GROUP)
+        return;
+    Segments.push_back(TRTFTextSegment{std::move(text), currentText, currentPara});
+}
+
+void TRTF2PDF::OnRTFControlWord(const std::string& name, bool hasParam, int param)
+{
+    if (name == "\\'") {
+        if (pendingSkip > 0) {
+            --pendingSkip; // the fallback of a \u escape
+            return;
+        }
+        if (hasParam)
+            appendSegment(std::string(1, static_cast<char>(param)));
+        return;
+    }
+    pendingSkip = 0;
+    if (name == "fonttbl") {
+        GroupType = FONTTBL_GROUP;
+        return;
+    }
+    if (name == "colortbl") {
+        GroupType = COLORTBL_GROUP;
+        return;
+    }
+    if (name == "\\*" || name == "stylesheet" || name == "info" || name == "pict") {
+        GroupType = SKIPPED_GROUP;
+        return;
+    }
+    if (GroupType != RTF_GROUP)
+        return; // destinations are skipped whole
+    if (name == "plain") {
+        currentText.Reset();
+    } else if (name == "b") {
+        currentText.Bold = !(hasParam && param == 0);
+    } else if (name == "i") {
+        currentText.Italic = !(hasParam && param == 0);
+    } else if (name == "fs") {
+        if (hasParam)
+            currentText.Size = std::clamp(param, 1, 300);
+    } else if (name == "par") {
+        flushPara();
+    } else if (name == "tab") {
+        appendSegment("        ");
+    } else if (name == "uc") {
+        if (hasParam)
+            unicodeSkip = std::clamp(param, 0, 10);
+    } else if (name == "u") {
+        if (!hasParam)
+            return;
+        const char32_t cp = static_cast<char32_t>(param < 0 ? param + 65536 : param);
+        appendSegment(zalb::codec::utf8ToCp1252(utf8Of(cp)));
+        pendingSkip = unicodeSkip;
+    }
+}
+
+void TRTF2PDF::OnRTFContent(const std::string& text)
+{
+    if (GroupType != RTF_GROUP)
+        return;
+    std::size_t skip = std::min<std::size_t>(static_cast<std::size_t>(pendingSkip), text.size());
+    pendingSkip = 0;
+    if (skip < text.size())
+        appendSegment(text.substr(skip));
+}
+
+void TRTF2PDF::showPart(const TRTFTextSegment& segment, std::size_t from, std::size_t to)
+{
+    if (from > to || from < 1 || from > segment.RunText.size())
+        return;
+    to = std::min(to, segment.RunText.size());
+    SetPDFFont(segment.TextAttributes);
+    document->GetCanvas()->ShowTextWinAnsi(std::string_view(segment.RunText).substr(from - 1, to - from + 1));
+}
+
+void TRTF2PDF::flushPara()
+{
+    struct Position {
+        std::size_t i;
+        std::size_t p; // 1-based
+        bool operator==(const Position&) const = default;
+    };
+    TPdfCanvas* canvas = document->GetCanvas();
+    const double limit = W;
+    const auto widthOf = [&](const TRTFTextSegment& segment, std::size_t from, std::size_t to) -> double {
+        if (from > to || from > segment.RunText.size())
+            return 0;
+        SetPDFFont(segment.TextAttributes);
+        return canvas->TextWidthWinAnsi(std::string_view(segment.RunText).substr(from - 1, to - from + 1));
+    };
+    // Shows from `start` up to the character before `end`.
+    const auto showLine = [&](Position start, Position end) {
+        if (start.i >= Segments.size())
+            return;
+        if (start.i == end.i) {
+            if (end.p > start.p)
+                showPart(Segments[start.i], start.p, end.p - 1);
+            return;
+        }
+        showPart(Segments[start.i], start.p, Segments[start.i].RunText.size());
+        for (std::size_t k = start.i + 1; k < end.i && k < Segments.size(); ++k)
+            showPart(Segments[k], 1, Segments[k].RunText.size());
+        if (end.i < Segments.size() && end.p > 1)
+            showPart(Segments[end.i], 1, end.p - 1);
+    };
+
+    Position lineStart{0, 1};
+    Position breakPoint = lineStart;
+    double w = 0;
+    std::size_t i = 0, p = 1;
+    while (i < Segments.size()) {
+        const TRTFTextSegment& segment = Segments[i];
+        const std::string& text = segment.RunText;
+        const std::size_t length = text.size();
+        const std::size_t q = p;
+        while (p <= length && text[p - 1] != ' ')
+            ++p;
+        std::size_t pieceEnd; // inclusive
+        double pieceWidth;
+        if (p <= length) {
+            while (p <= length && text[p - 1] == ' ')
+                ++p;
+            pieceEnd = std::min(p, length);
+            pieceWidth = widthOf(segment, q, pieceEnd);
+            w += pieceWidth;
+            if (w < limit)
+                breakPoint = {i, p};
+        } else {
+            pieceEnd = length;
+            pieceWidth = widthOf(segment, q, pieceEnd);
+            w += pieceWidth;
+        }
+        const bool emptyPiece = q > pieceEnd;
+        if (w >= limit && !emptyPiece) {
+            if (breakPoint == lineStart) {
+                SetPDFFont(segment.TextAttributes);
+                const std::string_view piece = std::string_view(text).substr(q - 1, pieceEnd - q + 1);
+                std::size_t n = static_cast<std::size_t>(
+                    std::max(0, canvas->MeasureTextWinAnsi(piece, static_cast<float>(limit - (w - pieceWidth)))));
+                breakPoint = {i, q + n};
+                // A box narrower than one character still takes one per line.
+                if (breakPoint == lineStart)
+                    breakPoint = {i, q + 1};
+            }
+            i = breakPoint.i;
+            p = breakPoint.p;
+            showLine(lineStart, breakPoint);
+            canvas->MoveToNextLine();
+            w = 0;
+            if (p > Segments[i].RunText.size()) {
+                ++i;
+                p = 1;
+            }
+            lineStart = {i, p};
+            breakPoint = lineStart;
+            continue;
+        }
+        ++p;
+        if (p > length) {
+            ++i;
+            p = 1;
+        }
+    }
+    if (!Segments.empty())
+        showLine(lineStart, Position{Segments.size() - 1, Segments.back().RunText.size() + 1});
+    canvas->MoveToNextLine();
+    Segments.clear();
+}

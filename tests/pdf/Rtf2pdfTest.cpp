@@ -1,0 +1,166 @@
+#include "pdf/Rtf2pdf.h"
+
+#include "pdf/PdfDoc.h"
+#include "tests/pdf/PdfTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using pdftest::quote;
+
+class Rtf2pdfTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pdfStartup();
+        doc.CompressionMethod = cmFlateDecode;
+        doc.NewDoc();
+        doc.AddPage();
+    }
+    // The content written by one rich text, from its first operator.
+    std::string write(const std::string& rtf, double x = 50, double y = 800, double w = 70, double h = 100)
+    {
+        const std::size_t at = doc.GetCanvas()->Contents()->Stream().size();
+        TRTF2PDF(rtf, &doc, x, y, w, h).Execute();
+        return doc.GetCanvas()->Contents()->Stream().substr(at);
+    }
+    // Only the lines that show text or move to the next line.
+    static std::string shown(const std::string& content)
+    {
+        std::istringstream in(content);
+        std::string line, out;
+        while (std::getline(in, line))
+            if (line == "T*" || line.ends_with(" Tj"))
+                out += line + "\n";
+        return out;
+    }
+    static bool hasLine(const std::string& content, const std::string& line)
+    {
+        return ("\n" + content).find("\n" + line + "\n") != std::string::npos;
+    }
+    TPdfDoc doc;
+};
+
+TEST_F(Rtf2pdfTest, ParagraphsBreakAtTheLastFittingSpace)
+{
+    const std::string content = write("{\\rtf1\\ansi aaaa bbbb cccc\\par}");
+    EXPECT_EQ(content.substr(0, content.find("BT\n") + 3), "/F0 12 Tf\n0 0 0 rg\n12 TL\nBT\n");
+    EXPECT_TRUE(hasLine(content, "50 788 Td")) << "first baseline one font size below the top";
+    EXPECT_EQ(shown(content), "(aaaa bbbb ) Tj\nT*\n(cccc) Tj\nT*\n");
+    EXPECT_TRUE(content.ends_with("ET\n"));
+}
+
+TEST_F(Rtf2pdfTest, ControlWordsChangeFontAndSize)
+{
+    const struct {
+        const char* rtf;
+        const char* font;
+        const char* line;
+    } rows[] = {
+        {"{\\rtf1\\ansi\\fs21 x\\par}", "/F0 10 Tf", "10 TL"},
+        {"{\\rtf1\\ansi\\b x\\par}", "/F1 12 Tf", "(x) Tj"},
+        {"{\\rtf1\\ansi\\b1\\i x\\par}", "/F2 12 Tf", "(x) Tj"},
+        {"{\\rtf1\\ansi\\b\\b0\\i x\\par}", "/F3 12 Tf", "(x) Tj"},
+        {"{\\rtf1\\ansi\\fs99999 x\\par}", "/F0 150 Tf", "150 TL"},
+        {"{\\rtf1\\ansi\\fs-4 x\\par}", "/F0 0 Tf", "0 TL"},
+    };
+    // F1 Arial-Bold, F2 Arial-BoldItalic, F3 Arial-Italic, in order of first use.
+    for (const auto& row : rows) {
+        const std::string content = write(row.rtf);
+        EXPECT_TRUE(hasLine(content, row.font)) << row.rtf << "\n" << content;
+        EXPECT_TRUE(hasLine(content, row.line)) << row.rtf << "\n" << content;
+    }
+}
+
+TEST_F(Rtf2pdfTest, GroupsTablesAndEscapes)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        // A bold set inside a group stays after it; text pending at the group's end is kept.
+        {"{\\rtf1\\ansi a{\\b b}c\\par}", "(a) Tj\n(b) Tj\n(c) Tj\nT*\n"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;}x\\par}", "(x) Tj\nT*\n"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Caf\\'e9\\tab;}}y\\par}", "(y) Tj\nT*\n"},
+        {"{\\rtf1\\ansi{\\*\\generator Riched20 10.0;}{\\stylesheet{Normal;}}z\\par}", "(z) Tj\nT*\n"},
+        {"{\\rtf1\\ansi \\par}", "T*\n"},
+        {"{\\rtf1\\ansi a\\tab b\\par}", "(a) Tj\n(        ) Tj\n(b) Tj\nT*\n"},
+        {"{\\rtf1\\ansi Ma\\'f1ana \\u8364? \\u241\\'f1\\par}", "(Ma) Tj\n(\xF1) Tj\n(ana ) Tj\n(\x80) Tj\n( ) Tj\n(\xF1) Tj\nT*\n"},
+        {"{\\rtf1\\ansi sin par final}", "(sin par final) Tj\nT*\n"},
+        {"{\\rtf1\\ansi (a) \\\\ b\\par}", "(\\(a\\) \\\\ b) Tj\nT*\n"},
+    };
+    for (const auto& [rtf, expected] : rows)
+        EXPECT_EQ(shown(write(rtf, 50, 800, 400)), expected) << "document " << rtf;
+}
+
+TEST_F(Rtf2pdfTest, AnOverWideWordIsSplitOnEveryLine)
+{
+    // 12 points: each a measures 6.672; 20 points hold two of them.
+    EXPECT_EQ(shown(write("{\\rtf1\\ansi aaaaa\\par}", 0, 800, 20)), "(aa) Tj\nT*\n(aa) Tj\nT*\n(a) Tj\nT*\n");
+    EXPECT_EQ(shown(write("{\\rtf1\\ansi bb aaaaa\\par}", 0, 800, 20)),
+              "(bb ) Tj\nT*\n(aa) Tj\nT*\n(aa) Tj\nT*\n(a) Tj\nT*\n");
+    // Narrower than one character: one character per line, never none; the
+    // paragraph's own line end follows the last full line.
+    EXPECT_EQ(shown(write("{\\rtf1\\ansi abc\\par}", 0, 800, 1)), "(a) Tj\nT*\n(b) Tj\nT*\n(c) Tj\nT*\nT*\n");
+    EXPECT_EQ(shown(write("{\\rtf1\\ansi ab\\par}", 0, 800, 0)), "(a) Tj\nT*\n(b) Tj\nT*\nT*\n");
+}
+
+TEST_F(Rtf2pdfTest, AConclusionReadsBackInOrder)
+{
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+        "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+        "\\pard\\sa200\\sl276\\slmult1\\b\\f0\\fs28 Conclusi\\'f3n\\b0\\fs22\\par\r\n"
+        "Presi\\'f3n arterial \\i elevada\\i0  durante el per\\'edodo de \\b sue\\'f1o\\b0 . "
+        "\\'bfDipper? \\'a1No! Coste \\u8364? 12 (aprox.) \\\\ fin.\\par\r\n"
+        "\\fs16 Patr\\u243\\'f3n\\tab nocturno\\par\r\n"
+        "\\fs22 Se recomienda repetir el estudio en tres meses con la medicaci\\'f3n habitual y control "
+        "de la presi\\'f3n arterial en domicilio.\\par\r\n}";
+    write(rtf, 60, 700, 300, 200);
+    const auto path = pdftest::save(doc, "conclusion");
+    const auto check = pdftest::run("qpdf --check " + quote(path));
+    EXPECT_EQ(check.status, 0) << check.output;
+    std::string text = pdftest::pdftotext(path, "-raw");
+    // The reader turns a tab's eight spaces into as many spaces as it likes; compare words.
+    std::istringstream words(text);
+    std::string word, joined;
+    while (words >> word)
+        joined += (joined.empty() ? "" : " ") + word;
+    EXPECT_EQ(joined, "Conclusión Presión arterial elevada durante el período de sueño. ¿Dipper? ¡No! Coste € 12 "
+                      "(aprox.) \\ fin. Patrón nocturno Se recomienda repetir el estudio en tres meses con la "
+                      "medicación habitual y control de la presión arterial en domicilio.");
+}
+
+TEST_F(Rtf2pdfTest, HostileDocumentsEndWithAValidFile)
+{
+    std::string deep = "{\\rtf1\\ansi ";
+    deep += std::string(200000, '{') + "x\\par" + std::string(200000, '}') + "}";
+    std::string truncated = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}abc{\\b def\\'";
+    std::string huge = "{\\rtf1\\ansi\\fs2147483647 big\\fs-2147483648 small\\fs0 zero\\par}";
+    std::string tiny = "{\\rtf1\\ansi " + std::string(3000, 'w') + " " + std::string(500, 'v') + "\\par}";
+    std::string manyPars = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 20000; ++i)
+        manyPars += "\\par";
+    manyPars += "}";
+    std::string garbage;
+    for (int i = 0; i < 100000; ++i)
+        garbage += static_cast<char>((i * 7919) & 0xFF);
+    const struct {
+        const char* name;
+        std::string rtf;
+        double w;
+    } rows[] = {
+        {"deep", deep, 100}, {"truncated", truncated, 100}, {"huge", huge, 100},   {"tiny box", tiny, 1},
+        {"zero box", tiny, -5}, {"pars", manyPars, 100},  {"garbage", "{\\rtf1 " + garbage, 50},
+    };
+    for (const auto& row : rows)
+        write(row.rtf, 10, 800, row.w);
+    const auto path = pdftest::save(doc, "hostile");
+    const auto check = pdftest::run("qpdf --check " + quote(path));
+    EXPECT_EQ(check.status, 0) << check.output.substr(0, 2000);
+    const std::string text = pdftest::pdftotext(path, "-raw");
+    EXPECT_NE(text.find("abcdef"), std::string::npos) << "text before a truncation is kept";
+}
+
+} // namespace
