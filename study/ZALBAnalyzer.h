@@ -62,7 +62,8 @@ public:
     // Whether sample `index` belongs to the period.
     bool inPeriod(int index) const;
     // Whether a date-time lies strictly inside (start, end), wrapping past
-    // midnight; computed exactly as the files' readers expect, in double.
+    // midnight; computed step by step in double, so a boundary instant falls
+    // wherever that arithmetic puts it.
     bool inInterval(TDateTime time) const;
 
     // Cosinor fit of "PS", "PD" and "FC", each into its own StatStruct.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +103,92 @@ TEST(AnalyzerPeriods, BoundaryInstantsFollowTheDoubleArithmetic)
     const double t = s.getTime(2);
     const double d = (t - hm(12, 0)) - std::floor(t - hm(12, 0));
     EXPECT_EQ(special.inPeriod(2), d >= 1 - (hm(12, 0) - hm(10, 0)));
+}
+
+TEST(AnalyzerPeriods, ExactBoundaryInstants)
+{
+    // Times of day that are exact in binary, so d and m are exact and the
+    // comparison itself decides: asleep is d > m, special d >= m.
+    struct Row {
+        int startH, endH, hour;
+        bool asleep, special;
+        int loadPS, loadPD; // special analyzer, asleep 120/80, awake 140/90, sample 130/85
+    };
+    const Row rows[] = {
+        {18, 6, 18, false, true, 0, 0}, // d = 0.5 = m: awake; the special start, judged awake
+        {18, 6, 6, false, false, 0, 0}, // d = 0: awake, outside special
+        {18, 6, 0, true, true, 1, 1},   // d = 0.75 > 0.5
+        {6, 12, 6, false, true, 0, 0},  // d = 0.75 = m
+        {6, 12, 9, true, true, 1, 1},   // d = 0.875 > 0.75
+        {6, 12, 12, false, false, 0, 0},
+        {6, 12, 3, false, false, 0, 0}, // d = 0.625
+    };
+    for (const Row& row : rows) {
+        Series s;
+        fill(s, {{at(2, row.hour, 0), 130, 85, 70}});
+        TZALBAnalyzer asleep(&s, 2), awake(&s, 1), special(&s, 3);
+        for (TZALBAnalyzer* a : {&asleep, &awake, &special}) {
+            a->setInterval(row.startH / 24.0, row.endH / 24.0);
+            a->setLimits(80, 120, 90, 140);
+            a->analyze();
+        }
+        const std::string label = std::to_string(row.startH) + "-" + std::to_string(row.endH) + " at " +
+                                  std::to_string(row.hour);
+        EXPECT_EQ(asleep.valid, row.asleep ? 1 : 0) << label;
+        EXPECT_EQ(awake.valid, row.asleep ? 0 : 1) << label;
+        EXPECT_EQ(special.valid, row.special ? 1 : 0) << label;
+        EXPECT_EQ(special.loadPS, row.loadPS) << label;
+        EXPECT_EQ(special.loadPD, row.loadPD) << label;
+    }
+}
+
+TEST(AnalyzerStats, MeansRoundHalfUpOnSignedSums)
+{
+    struct Row {
+        std::vector<std::pair<int, int>> pspd;
+        int psMean, ppMean;
+    };
+    const Row rows[] = {
+        {{{120, 80}, {121, 80}}, 121, 41},                       // PS 120.5 -> 121; PP 40.5 -> 41
+        {{{120, 80}, {120, 80}, {121, 80}}, 120, 40},            // 120.33, 40.33
+        {{{120, 80}, {121, 80}, {121, 80}, {121, 80}}, 121, 41}, // 120.75, 40.75
+        {{{79, 80}, {78, 80}}, 79, -1},                          // PP -1.5 + 0.5 = -1
+        {{{77, 80}, {84, 80}}, 81, 1},                           // PP (-3 + 4) / 2 = 0.5 -> 1
+        {{{70, 80}, {75, 80}, {76, 80}}, 74, -6},                // PP -19 / 3 = -6.33 -> -6
+    };
+    for (const Row& row : rows) {
+        Series s;
+        std::vector<Sample> samples;
+        int minute = 0;
+        for (const auto& [ps, pd] : row.pspd)
+            samples.push_back({at(1, 10, minute++), ps, pd, 70});
+        fill(s, samples);
+        TZALBAnalyzer a(&s, 0);
+        a.analyze();
+        std::string label;
+        for (const auto& [ps, pd] : row.pspd)
+            label += std::to_string(ps) + "/" + std::to_string(pd) + " ";
+        EXPECT_EQ(a.stats[TZALBAnalyzer::PS].mean, row.psMean) << label;
+        EXPECT_EQ(a.stats[TZALBAnalyzer::PP].mean, row.ppMean) << label;
+    }
+}
+
+TEST(AnalyzerStats, DeviationAccumulatesInSinglePrecision)
+{
+    // DP 133 x 57 = 7581, 130 x 150 = 19500, 136 x 88 = 11968; mean
+    // floor(39049 / 3 + 0.5) = 13016. Terms (squares in double, over 3):
+    // 9846408.33, 14014085.33, 366101.33. Kept in a float after each
+    // addition: 9846408, then 23860494 (step 2 above 2^24), then 24226596;
+    // in double the sum is 24226595 exactly, whose root rounds to another float.
+    Series s;
+    fill(s, {{at(1, 8, 0), 133, 80, 57}, {at(1, 9, 0), 130, 80, 150}, {at(1, 10, 0), 136, 80, 88}});
+    TZALBAnalyzer a(&s, 0);
+    a.analyze();
+    const auto& dp = a.stats[TZALBAnalyzer::DP];
+    EXPECT_EQ(dp.mean, 13016);
+    const float expected = std::sqrt(24226596.0f);
+    ASSERT_NE(expected, static_cast<float>(std::sqrt(24226595.0)));
+    EXPECT_EQ(dp.sd, expected);
 }
 
 TEST(AnalyzerStats, ExtremesKeepTheFirstTimeAndMeansRoundHalfUp)

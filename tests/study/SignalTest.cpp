@@ -292,6 +292,15 @@ TEST(SignalXml, MissingPartsReadAsTheirDefaults)
     EXPECT_EQ(s.getTime(2), encodeDateTime(2000, 1, 1, 6, 45, 0)) << "place 3 of the time may hold anything";
     EXPECT_EQ(s.getValue("Error", 2), 44) << "kept in 8 bits";
 
+    // From the first "event" on, every following sibling element is a record, whatever its name.
+    const auto mixed = readResultSet("<zalbStudy><resultSet><event><ps>120</ps></event>"
+                                     "<comment><ps>99</ps></comment><event><ps>130</ps></event>"
+                                     "</resultSet></zalbStudy>");
+    ASSERT_EQ(mixed->size(), 3);
+    EXPECT_EQ(mixed->getValue("PS", 1), 99);
+    EXPECT_EQ(mixed->getTime(1), encodeDateTime(2000, 1, 1, 12, 0, 0));
+    EXPECT_EQ(mixed->getValue("PS", 2), 130);
+
     Series none;
     none.readXml(zalb::xml::Element());
     EXPECT_EQ(none.size(), 0) << "a missing resultSet gives an empty series";

@@ -221,6 +221,37 @@ TEST(Study, UpdateFeedsTheAnalyzersTheirTimesAndLimits)
     EXPECT_EQ(study.specialAnalyzer, first[3]);
 }
 
+TEST(Study, ObserversSeeFreshAnalysesAndAReplacedSeries)
+{
+    Series first;
+    add(first, encodeDateTime(2024, 3, 10, 12, 0, 0), 120, 80, 70);
+    Series second;
+    add(second, encodeDateTime(2024, 3, 10, 12, 0, 0), 140, 90, 70);
+    add(second, encodeDateTime(2024, 3, 10, 13, 0, 0), 150, 95, 75);
+    TZALBStudy study;
+    study.setSignal(&first);
+    study.update();
+    study.updated = false;
+    ASSERT_TRUE(study.needsAnalysis());
+
+    std::vector<std::string> log;
+    Recorder a("A", log);
+    int validSeen = -1;
+    bool analysedSeen = false;
+    a.onChanged = [&] {
+        validSeen = study.totalAnalyzer->valid;
+        analysedSeen = !study.needsAnalysis();
+    };
+    study.addObserver(&a);
+    // The analyzers follow the study's series, so a replaced one never leaves them on the old.
+    study.setSignal(&second);
+    study.dataChanged();
+    EXPECT_EQ(validSeen, 2) << "observers are called after the analysis";
+    EXPECT_TRUE(analysedSeen) << "updated is set before the observers run";
+    EXPECT_EQ(study.totalAnalyzer->stats[TZALBAnalyzer::PS].max, 150u);
+    EXPECT_EQ(study.awakeAnalyzer->signal, &second);
+}
+
 TEST(Study, ProtocolTextsThatDoNotRead)
 {
     struct Row {
