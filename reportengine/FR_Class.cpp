@@ -1,7 +1,10 @@
 #include "reportengine/FR_Class.h"
 
+#include "reportengine/FR_DBSet.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -422,4 +425,93 @@ bool TfrFunctionLibrary::OnFunction(const std::string& name, const TfrVariant& p
         return false;
     DoFunction(static_cast<int>(it - List.begin()), p1, p2, p3, val);
     return true;
+}
+
+// ---- datasets of bands ---------------------------------------------------------
+
+TfrBand::~TfrBand()
+{
+    if (!DataSet)
+        return;
+    DataSet->Exit();
+    if (OwnsDataSet)
+        delete DataSet;
+}
+
+namespace {
+
+// The data band whose dataset governs a band of `kind`, or btNone.
+TfrBandType governingDataBand(TfrBandType kind)
+{
+    switch (kind) {
+    case btReportSummary:
+    case btMasterData:
+    case btMasterFooter:
+    case btGroupHeader:
+    case btGroupFooter: return btMasterData;
+    case btDetailData:
+    case btDetailFooter: return btDetailData;
+    case btSubDetailData:
+    case btSubDetailFooter: return btSubDetailData;
+    case btCrossData:
+    case btCrossFooter: return btCrossData;
+    default: return btNone;
+    }
+}
+
+// A record count: digits only, within int32; anything else raises as the
+// text-to-integer conversion does.
+std::int32_t recordCount(std::string_view text)
+{
+    std::int64_t n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            throw zalb::Failure("'" + std::string(text) + "' is not a valid integer value");
+        n = n * 10 + (c - '0');
+        if (n > std::numeric_limits<std::int32_t>::max())
+            throw zalb::Failure("'" + std::string(text) + "' is not a valid integer value");
+    }
+    return static_cast<std::int32_t>(n);
+}
+
+} // namespace
+
+TDataSet* GetDefaultDataSet()
+{
+    const TfrCurrentState& cur = frCur();
+    if (!cur.CurBand || !cur.CurPage)
+        return nullptr;
+    const TfrBandType kind = governingDataBand(cur.CurBand->BandType);
+    if (kind == btNone)
+        return nullptr;
+    const TfrBand* band = cur.CurPage->Bands[kind].get();
+    if (!band)
+        return nullptr;
+    const auto* db = dynamic_cast<const TfrDBDataSet*>(band->DataSet);
+    return db ? db->GetDataSet() : nullptr;
+}
+
+void ResolveBandDataset(std::string_view text, TfrDataset*& dataSet, bool& owned)
+{
+    dataSet = nullptr;
+    owned = false;
+    if (!text.empty() && text.front() >= '1' && text.front() <= '9') {
+        auto counted = std::make_unique<TfrUserDataset>();
+        counted->RangeEnd = reCount;
+        counted->RangeEndCount = recordCount(text);
+        counted->Init();
+        dataSet = counted.release();
+        owned = true;
+        return;
+    }
+    const TfrReport* report = frCur().CurReport;
+    TfrComponent* found = frFindComponent(report ? report->Owner() : nullptr, text);
+    if (!found)
+        return;
+    auto* reportDataset = dynamic_cast<TfrDataset*>(found);
+    if (!reportDataset)
+        throw zalb::Failure("Invalid class typecast: " + found->Name + " (" + found->ClassName() +
+                            ") is not a report dataset");
+    reportDataset->Init();
+    dataSet = reportDataset;
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/Errors.h"
+#include "reportengine/FR_Comp.h"
 #include "reportengine/FR_Pars.h"
 #include "reportengine/FR_Prntr.h"
 #include "reportengine/FR_State.h"
 #include "reportengine/Fr_utils.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +15,9 @@
 
 // Report objects, template pages, report values and the report's template
 // storage. Coordinates are page units (see FR_Prntr.h); colours 0x00BBGGRR.
+
+class TDataSet;
+class TfrDataset;
 
 constexpr std::int32_t clNone = 0x1FFFFFFF;
 constexpr std::int32_t clWhite = 0xFFFFFF;
@@ -31,12 +36,6 @@ enum TfrBandType : std::uint8_t {
 
 // FrameTyp side bits.
 constexpr std::uint16_t frbRight = 1, frbBottom = 2, frbLeft = 4, frbTop = 8;
-
-// An add-in class name the registry does not hold.
-class EClassNotFound : public zalb::Failure {
-public:
-    using zalb::Failure::Failure;
-};
 
 struct TfrRect {
     std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -74,6 +73,7 @@ public:
     TfrRect DeviceRect;
     std::int32_t GapX = 0, GapY = 0;
     TfrStrings ExpandedMemo;
+    TDataSet* DataSet = nullptr; // of the blob field DataField; not owned
     std::string DataField;
     TfrStreamMode StreamMode = smDesigning;
     TfrBand* ParentBand = nullptr;
@@ -255,6 +255,23 @@ struct TfrMargins {
     bool operator==(const TfrMargins&) const = default;
 };
 
+// A run-time band, as far as the dataset lookups need it: its kind, its page
+// and the report dataset it iterates.
+class TfrBand {
+public:
+    TfrBand(TfrBandType bandType, TfrPage* page) : Page(page), BandType(bandType) {}
+    // Ends the dataset's iteration and frees it when the band made it.
+    ~TfrBand();
+    TfrBand(const TfrBand&) = delete;
+    TfrBand& operator=(const TfrBand&) = delete;
+
+    TfrPage* Page;
+    TfrBandView* View = nullptr;
+    TfrBandType BandType;
+    TfrDataset* DataSet = nullptr;
+    bool OwnsDataSet = false;
+};
+
 class TfrPage {
 public:
     TfrPage(int paperSize, std::int32_t width, std::int32_t height, int orientation);
@@ -270,6 +287,9 @@ public:
     std::int32_t ColumnCount = 1;
     std::int32_t ColumnGap = 0;
     std::vector<std::unique_ptr<TfrView>> Objects;
+    // One slot per band kind, each the first band of its kind (none before
+    // the bands are built).
+    std::array<std::unique_ptr<TfrBand>, btNone + 1> Bands;
 
     // Selects the paper on the engine's printer and takes what it holds; a
     // paper it refuses falls back to a custom size.
@@ -338,11 +358,13 @@ private:
 
 // The report component's template: pages, values, variable list and the two
 // header flags, with their storage in template streams and in the form
-// property "ReportForm".
-class TfrReport {
+// property "ReportForm". Its owner is the form whose components (datasets)
+// the template names.
+class TfrReport : public TfrComponent {
 public:
-    TfrReport();
-    ~TfrReport();
+    explicit TfrReport(TfrComponent* owner = nullptr, std::string name = {});
+    ~TfrReport() override;
+    const char* ClassName() const override { return "TfrReport"; }
 
     TfrPages Pages{this};
     TfrValues Values;
@@ -361,3 +383,18 @@ public:
     void WriteBinaryData(TfrStream& stream);
     void SetPrinterTo(const std::string& name);
 };
+
+// ---- datasets of bands ---------------------------------------------------------
+
+// The data-access dataset of the data band that governs CurBand on CurPage
+// (master data for the report summary, master data and footer and group
+// bands; detail, sub-detail and cross data for their data and footer bands),
+// when that band iterates a TfrDBDataSet; else none.
+TDataSet* GetDefaultDataSet();
+
+// A band's data-source text: "1".."9" followed by digits makes an owned user
+// dataset of that many records; any other text names a report dataset of
+// the owner of CurReport ("Form.Name" for another form's). A component of
+// another class raises; a name that finds nothing gives none. The dataset's
+// Init runs before it is handed out.
+void ResolveBandDataset(std::string_view text, TfrDataset*& dataSet, bool& owned);

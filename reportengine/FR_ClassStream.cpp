@@ -339,7 +339,7 @@ void TfrValues::WriteBinaryData(TfrStream& stream) const
 
 // ---- TfrReport -------------------------------------------------------------------------
 
-TfrReport::TfrReport() = default;
+TfrReport::TfrReport(TfrComponent* owner, std::string name) : TfrComponent(owner, std::move(name)) {}
 TfrReport::~TfrReport() = default;
 
 TfrView* TfrReport::FindObject(std::string_view name) const

@@ -14,8 +14,8 @@
 // restored by scope (TfrStateScope), so nested work and tests start clean.
 
 class QImage;
+class TDataSet;
 class TfrBand;
-class TfrDataset;
 class TfrExportFilter;
 class TfrFunctionLibrary;
 class TfrObjEditorForm;
@@ -25,6 +25,7 @@ class TfrPrinter;
 class TfrReport;
 class TfrView;
 class TfrDataManager;
+class TfrForm;
 class TfrReportDesigner;
 
 enum TfrDocMode : std::uint8_t { dmDesigning = 0, dmPrinting = 1 };
@@ -117,6 +118,11 @@ struct TfrEngine {
     TfrDataManager* frDataManager = nullptr;
 
     std::int32_t NextObjectId = 0;
+
+    // The program's forms and data modules that "Form.Component" names reach
+    // (see FR_Comp.h); they enter and leave the list themselves, so shut-down
+    // leaves it alone.
+    std::vector<TfrForm*> GlobalComponents;
 };
 
 TfrEngine& frEngine();
@@ -168,7 +174,8 @@ public:
     virtual void SaveData(TfrStream& stream) = 0;
     virtual void BeginPreparing() = 0;
     virtual void EndPreparing() = 0;
-    virtual void PrepareDataSet(TfrDataset* dataSet) = 0;
+    // The data-access dataset a report dataset wraps, for its query parameters.
+    virtual void PrepareDataSet(TDataSet* dataSet) = 0;
     virtual bool BeforePreparing() = 0;
     virtual void AfterPreparing() = 0;
 };

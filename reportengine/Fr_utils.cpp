@@ -2,6 +2,9 @@
 
 #include "platform/Errors.h"
 #include "platform/TextCodec.h"
+#include "reportengine/FR_Class.h"
+#include "reportengine/FR_Comp.h"
+#include "reportengine/FR_DBSet.h"
 
 #include <cmath>
 #include <limits>
@@ -440,4 +443,111 @@ bool frSameText(std::string_view a, std::string_view b)
 int frCompareText(std::string_view a, std::string_view b)
 {
     return frUpperCase(a).compare(frUpperCase(b));
+}
+
+// ---- lookups by name ---------------------------------------------------------
+
+namespace {
+
+// The first `count` characters of a UTF-8 text (a stray byte counts as one).
+std::string_view firstChars(std::string_view utf8, std::size_t count)
+{
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < count && pos < utf8.size(); ++n) {
+        std::size_t len = 0;
+        nextCp(utf8, pos, len);
+    }
+    return utf8.substr(0, pos);
+}
+
+std::string_view unquoted(std::string_view s)
+{
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
+        return s.substr(1, s.size() - 2);
+    return s;
+}
+
+const TfrComponent* reportOwner()
+{
+    const TfrReport* report = frCur().CurReport;
+    return report ? report->Owner() : nullptr;
+}
+
+TField* fieldOf(TDataSet* dataSet, std::string_view name)
+{
+    return dataSet ? dataSet->FindField(unquoted(name)) : nullptr;
+}
+
+} // namespace
+
+TfrComponent* frFindComponent(const TfrComponent* owner, std::string_view name)
+{
+    const std::size_t point = name.find('.');
+    if (point != std::string_view::npos) {
+        const TfrForm* form = frFindGlobalComponent(name.substr(0, point));
+        return form ? form->FindComponent(firstChars(name.substr(point + 1), 255)) : nullptr;
+    }
+    if (name.empty())
+        return nullptr;
+    if (!owner)
+        throw EClassNotFound("Отсутствует " + std::string(name));
+    return owner->FindComponent(name);
+}
+
+TDataSet* frGetDataSet(std::string_view name)
+{
+    return dynamic_cast<TDataSet*>(frFindComponent(reportOwner(), name));
+}
+
+void frGetDataSetAndField(std::string_view name, TDataSet*& dataSet, TField*& field)
+{
+    field = nullptr;
+    const std::size_t first = name.find('.');
+    if (first == std::string_view::npos) {
+        field = fieldOf(dataSet, name);
+        return;
+    }
+    const std::string_view head = name.substr(0, first);
+    const std::string_view rest = name.substr(first + 1);
+    const std::size_t second = rest.find('.');
+    if (second == std::string_view::npos) {
+        dataSet = dynamic_cast<TDataSet*>(frFindComponent(reportOwner(), head));
+        field = fieldOf(dataSet, rest);
+        return;
+    }
+    const TfrForm* form = frFindGlobalComponent(head);
+    dataSet = form ? dynamic_cast<TDataSet*>(form->FindComponent(rest.substr(0, second))) : nullptr;
+    field = fieldOf(dataSet, rest.substr(second + 1));
+}
+
+void frGetComponents(const TfrComponent* owner, const std::function<bool(const TfrComponent&)>& isOfClass,
+                     TfrStrings& list, const TfrComponent* skip)
+{
+    list.clear();
+    // Components of `holder`, named after `prefix` unless `holder` is the owner.
+    const auto add = [&](const TfrComponent& holder, const std::string& prefix) {
+        for (const TfrComponent* c : holder.Components()) {
+            if (c == skip || !isOfClass(*c))
+                continue;
+            list.push_back(&holder == owner ? c->Name : prefix + c->Name);
+        }
+    };
+    for (const TfrForm* form : frGlobalComponents()) {
+        add(*form, form->Name + ".");
+        const bool moduleForm = std::string_view(form->ClassName()) == "TDataModuleForm";
+        for (const TfrComponent* c : form->Components()) {
+            const auto* inner = dynamic_cast<const TfrForm*>(c);
+            if (!inner)
+                continue;
+            if (inner->Kind() == TfrFormKind::Frame)
+                add(*inner, form->Name + "." + inner->Name + ".");
+            else if (inner->Kind() == TfrFormKind::DataModule && moduleForm)
+                add(*inner, inner->Name + ".");
+        }
+    }
+}
+
+std::string frGetWindowsVersion()
+{
+    return "NT";
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/Errors.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,3 +109,44 @@ int frCompareText(std::string_view a, std::string_view b);
 // Pre-wrapped memo lines carry a raw tail (paragraph byte 1 and two width
 // bytes) that is not text; a list is pre-wrapped when any line holds byte 1.
 bool frIsPreWrapped(const TfrStrings& lines);
+
+// ---- lookups by name ---------------------------------------------------------
+
+class TDataSet;
+class TField;
+class TfrComponent;
+
+// An add-in class name the registry does not hold, or a name lookup that
+// could not be made.
+class EClassNotFound : public zalb::Failure {
+public:
+    using zalb::Failure::Failure;
+};
+
+// "Form.Component": the component (name cut at 255 characters) of the global
+// form or data module of the first part; a missing form gives none. A name
+// without a point: the component of that name owned by `owner`. A name that
+// does not exist (an empty one too) gives none; without an owner to look in,
+// EClassNotFound ("Отсутствует " and the name).
+TfrComponent* frFindComponent(const TfrComponent* owner, std::string_view name);
+
+// The data-access dataset of that name under the owner of CurReport; a
+// component of another class gives none.
+TDataSet* frGetDataSet(std::string_view name);
+
+// "Form.DataSet.Field", "DataSet.Field", or a field of the given dataset; a
+// field name in double quotes loses them. `field` is none unless found; a
+// named component that is no data-access dataset gives no dataset.
+void frGetDataSetAndField(std::string_view name, TDataSet*& dataSet, TField*& field);
+
+// Names of the components that `isOfClass` accepts (except `skip`) on every
+// global form and data module, inside their frames, and in data modules placed
+// on a form of class "TDataModuleForm": plain for components of `owner`,
+// "Form.Name" for those of a form or data module, "Form.Frame.Name" for those
+// of a frame.
+void frGetComponents(const TfrComponent* owner, const std::function<bool(const TfrComponent&)>& isOfClass, TfrStrings& list,
+                     const TfrComponent* skip);
+
+// The platform family the engine runs on: "NT" here, as on every current
+// system the engine knows ("32s", "95", "98" were older ones).
+std::string frGetWindowsVersion();

@@ -140,6 +140,25 @@ TEST(EngineStartup, StatesAndRegistrationOrder)
     ASSERT_EQ(e.frAddIns.size(), 1u) << "a new start-up registers once again";
 }
 
+TEST(EngineStartup, RegistriesGrowPastThirtyTwoEntries)
+{
+    frShutdown();
+    frStartup();
+    for (int i = 0; i < 40; ++i)
+        frRegisterObject("TfrAddIn" + std::to_string(i), [] { return std::make_unique<TfrShapeView>(); }, nullptr, "",
+                         nullptr);
+    for (int i = 0; i < 40; ++i)
+        frRegisterExportFilter(nullptr, "filter " + std::to_string(i), "*.x");
+    TfrEngine& e = frEngine();
+    EXPECT_EQ(e.frAddIns.size(), 41u);
+    EXPECT_EQ(e.frFilters.size(), 40u);
+    const auto last = frCreateObject(gtAddIn, "TfrAddIn39");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->ObjectType, gtAddIn);
+    frShutdown();
+    frStartup();
+}
+
 TEST(EngineState, ScopesRestoreTheCurrentState)
 {
     frStartup();
