@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -115,12 +117,42 @@ std::string formatFloat(std::string_view pattern, double value)
             ++maxFraction;
     }
 
-    const double scale = std::pow(10.0, maxFraction);
-    const double scaled = std::round(std::fabs(value) * scale); // half away from zero
-    const bool negative = std::signbit(value) && scaled != 0.0;
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.0f", scaled);
-    std::string digits = buffer;
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+    // The routine reads the double as 15 significant decimal digits first and
+    // rounds that decimal text half away from zero, so 2.675 gives "2.68".
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    std::string significant = std::string(1, buffer[0]) + std::string(buffer + 2, 14);
+    const int pointAt = std::atoi(std::strchr(buffer, 'e') + 1) + 1; // digits before the point
+    std::string whole, fractional;
+    if (pointAt <= 0) {
+        whole = "0";
+        fractional = std::string(static_cast<size_t>(-pointAt), '0') + significant;
+    } else if (pointAt >= static_cast<int>(significant.size())) {
+        whole = significant + std::string(static_cast<size_t>(pointAt) - significant.size(), '0');
+    } else {
+        whole = significant.substr(0, static_cast<size_t>(pointAt));
+        fractional = significant.substr(static_cast<size_t>(pointAt));
+    }
+    bool roundUp = false;
+    if (static_cast<int>(fractional.size()) > maxFraction) {
+        roundUp = fractional[static_cast<size_t>(maxFraction)] >= '5';
+        fractional.resize(static_cast<size_t>(maxFraction));
+    }
+    fractional.append(static_cast<size_t>(maxFraction) - fractional.size(), '0');
+    std::string digits = whole + fractional;
+    for (size_t at = digits.size(); roundUp && at > 0; --at) {
+        if (digits[at - 1] == '9') {
+            digits[at - 1] = '0';
+        } else {
+            ++digits[at - 1];
+            roundUp = false;
+        }
+    }
+    if (roundUp)
+        digits.insert(digits.begin(), '1');
+    const bool negative = std::signbit(value) && digits.find_first_not_of('0') != std::string::npos;
     while (static_cast<int>(digits.size()) <= maxFraction)
         digits.insert(digits.begin(), '0');
     std::string integer = digits.substr(0, digits.size() - static_cast<size_t>(maxFraction));

@@ -16,8 +16,8 @@ namespace zalb::ui::format {
 std::string formatDateTime(std::string_view pattern, TDateTime value);
 
 // Number patterns of FormatFloat: '0' a digit always shown, '#' a digit when
-// significant, '.' the decimal point, ',' thousands grouping. Rounds half away
-// from zero, as that routine does.
+// significant, '.' the decimal point, ',' thousands grouping. Rounds the value's
+// 15-digit decimal reading half away from zero, as that routine does.
 std::string formatFloat(std::string_view pattern, double value);
 
 // Reads "%4d%2d%2d%2d%2d%2d" from a 14-digit stamp; false unless it forms a

@@ -57,13 +57,17 @@ TMDIChild::TMDIChild(QWidget* parent)
     splitterData->setObjectName("splitterData");
     splitterData->setChildrenCollapsible(false);
     panel1->layout()->addWidget(splitterData);
-    panelView = makePane("panelView", splitterData);
+    // The view pane sits in a holder so that hiding it leaves its place empty
+    // and the bottom pane keeps its height.
+    QWidget* viewHolder = makePane("panelViewHolder", splitterData);
+    panelView = makePane("panelView", viewHolder);
+    viewHolder->layout()->addWidget(panelView);
     panelData = makePane("panelData", splitterData);
     splitter1 = new QSplitter(Qt::Horizontal, panelData);
     splitter1->setObjectName("Splitter1");
     splitter1->setChildrenCollapsible(false);
     panelData->layout()->addWidget(splitter1);
-    splitterData->addWidget(panelView);
+    splitterData->addWidget(viewHolder);
     splitterData->addWidget(panelData);
     splitterData->setStretchFactor(0, 1);
     splitterData->setStretchFactor(1, 0);

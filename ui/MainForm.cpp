@@ -40,7 +40,8 @@ constexpr const char* settingsKey = "Software\\ZALB";
 // A menu entry with a caption or hint of its own that runs another action.
 QAction* proxyEntry(QMenu* menu, QAction* target, const char* caption, const char* hint)
 {
-    auto* entry = new QAction(caption ? QString::fromUtf8(caption) : target->property("zalb_msgid_text").toString(), menu);
+    // Built before the first translation: the target still holds its Spanish text.
+    auto* entry = new QAction(caption ? QString::fromUtf8(caption) : target->text(), menu);
     entry->setObjectName(target->objectName() + "Entry");
     entry->setIcon(target->icon());
     if (hint)
@@ -323,6 +324,8 @@ void TMainForm::createMenus()
 void TMainForm::createToolBar()
 {
     toolBar1->setMovable(false);
+    // The tool bar is shown and hidden by its action alone, not by a context menu.
+    setContextMenuPolicy(Qt::NoContextMenu);
     toolBar1->setIconSize(QSize(32, 32));
     toolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const QList<QList<QAction*>> groups = {{FileNew},
@@ -514,11 +517,17 @@ void TMainForm::openStoredStudy(int number)
             throw Refusal(translation::translate("Esta función aún no está implementada."));
         analyzeStudy(study);
         openStudyWindow(study);
-        windowMade = true;
     });
     // A study no window holds goes back to the store, so it can be opened later.
-    if (study && !windowMade)
-        zalbDatabase->closeStudy(study);
+    // A window that exists holds its study even when binding its views failed,
+    // and hands it back itself when it closes.
+    if (study) {
+        for (QMdiSubWindow* window : mdi->subWindowList())
+            if (auto* child = qobject_cast<TMDIChild*>(window->widget()); child && child->getStudy() == study)
+                windowMade = true;
+        if (!windowMade)
+            zalbDatabase->closeStudy(study);
+    }
     updateMenus();
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace zalb::ui::format;
@@ -27,9 +29,15 @@ TEST(Format, FloatPatternsRoundHalfAwayFromZero)
         {"0.00", 3.14159, "3.14"}, {"0.00", 2.5, "2.50"},   {"0", 2.5, "3"},     {"0", -2.5, "-3"},
         {"0.0", 0.05, "0.1"},      {"#,##0", 1234567, "1,234,567"}, {"0.##", 1.5, "1.5"}, {"0.##", 2.0, "2"},
         {"00", 7, "07"},           {"0.00", -0.001, "0.00"},
+        // Rounded from the decimal reading, not the binary value just below it.
+        {"0.00", 2.675, "2.68"},   {"0.00", 1.005, "1.01"}, {"0.00", -2.675, "-2.68"},
+        {"0.00", 999.995, "1000.00"}, {"#,##0.00", 1234.5, "1,234.50"}, {"0", 1e20, "100000000000000000000"},
+        {"0.0", 0.0, "0.0"},
     };
     for (const auto& [pattern, value, expected] : rows)
         EXPECT_EQ(formatFloat(pattern, value), expected) << pattern << " " << value;
+    EXPECT_EQ(formatFloat("0.00", std::numeric_limits<double>::infinity()), "INF");
+    EXPECT_EQ(formatFloat("0.00", std::numeric_limits<double>::quiet_NaN()), "NAN");
 }
 
 TEST(Format, PrintfPatterns)

@@ -129,6 +129,22 @@ private slots:
         child.show();
         QVERIFY(QTest::qWaitForWindowExposed(&child));
         QCOMPARE(child.findChild<QWidget*>("panelData")->height(), 198);
+
+        // Hiding the view pane leaves its place empty: the bottom pane keeps its height.
+        child.hideView("graphics");
+        QTest::qWait(10);
+        QCOMPARE(child.findChild<QWidget*>("panelData")->height(), 198);
+        child.showView("graphics");
+        child.resize(652, 601);
+        QTest::qWait(10);
+        QCOMPARE(child.findChild<QWidget*>("panelData")->height(), 198);
+        child.resize(652, 450);
+        QTest::qWait(10);
+        QCOMPARE(child.findChild<QWidget*>("panelData")->height(), 149); // 148.5 + 0.5 floored
+        // Without the bottom pane the view pane takes its place.
+        child.hideView("tables");
+        QTest::qWait(10);
+        QVERIFY(child.findChild<QWidget*>("panelView")->height() > 400);
     }
 
     void bindsEveryViewAndHandsTheStudyBackDetached()

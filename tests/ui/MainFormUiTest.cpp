@@ -15,6 +15,7 @@
 #include "ui/MainForm.h"
 
 #include <QAction>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -123,7 +124,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("menus");
         const QStringList spanish = {"&Archivo", "&Estudio", "&Ver", "&Configurar", "A&yuda"};
-        const QStringList english = {"&File", "&Study", "&View", "&Settings", "&Help"};
+        const QStringList english = {"&File", "&Study", "&View", "Se&ttings", "&Help"};
         QTest::newRow("Spanish system") << "" << "es_AR.UTF-8" << "es" << spanish;
         QTest::newRow("French system falls back to English") << "" << "fr_FR.UTF-8" << "en" << english;
         QTest::newRow("C system falls back to English") << "" << "C" << "en" << english;
@@ -212,9 +213,36 @@ private slots:
         QCOMPARE(entries, (QStringList{"DeviceLoad", "FileNew", "FileOpen", "FileClose", "-", "FileSaveReport",
                                        "FilePrintReport", "-", "FileOrganizer", "FileImport", "(hidden)", "-",
                                        "FileExit"}));
-        QMenu* config = mainForm->findChild<QMenu*>("MenuConfig");
-        QCOMPARE(config->actions().first()->text(), QString("Parámetros de análisis..."));
+        // Every menu's entries as the user reads them.
+        auto captions = [](const char* menuName) {
+            QStringList shown;
+            for (QAction* action : mainForm->findChild<QMenu*>(menuName)->actions())
+                shown << (action->isSeparator() ? "-" : action->text());
+            return shown;
+        };
+        QCOMPARE(captions("MenuStudy"),
+                 (QStringList{"Datos del estudio", "Parámetros del estudio", "Actualizar resultados"}));
+        QCOMPARE(captions("MenuView"),
+                 (QStringList{"Gráficos", "Curvas", "Tablas", "Histogramas", "Datos estadística",
+                              "Conclusiones del estudio", "-", "Vista siguiente", "Vista anterior", "-", "Informe", "-",
+                              "Barra de herramientas"}));
+        QCOMPARE(captions("MenuConfig"), (QStringList{"Parámetros de análisis...", "Dispositivo de adquisición...",
+                                                      "Datos institucionales...", "Lenguaje..."}));
+        QCOMPARE(captions("MenuUtilities"), (QStringList{"Borrar grabadora...", "Editor de Protocolos"}));
+        QCOMPARE(captions("MenuHelp"), (QStringList{"&Contenido", "&Indice", "&Acerca de..."}));
+        QMenu* exportMenu = mainForm->findChild<QMenu*>("MenuExport");
+        QCOMPARE(exportMenu->title(), QString("Exportar"));
+        QVERIFY(!exportMenu->menuAction()->isEnabled());
+        QCOMPARE(captions("MenuExport"), QStringList{"Estudios archivados..."});
         QVERIFY(!mainForm->findChild<QMenu*>("MenuUtilities")->menuAction()->isVisible());
+
+        // The "Parámetros del estudio" entry has a hint of its own; the other
+        // entries with their own caption keep their action's hint.
+        QAction* studyData = mainForm->findChild<QMenu*>("MenuStudy")->actions().at(1);
+        QCOMPARE(studyData->statusTip(), QString("Revisar/modificar los parámetros del estudio"));
+        QAction* analysis = mainForm->findChild<QMenu*>("MenuConfig")->actions().at(0);
+        QCOMPARE(analysis->statusTip(), QString("Modificar los parámetros de análisis del ECG"));
+        QCOMPARE(studyData->isEnabled(), mainForm->StudyData->isEnabled());
 
         auto* toolBar = mainForm->findChild<QToolBar*>("ToolBar1");
         QStringList buttons;
@@ -224,6 +252,35 @@ private slots:
                                        "ShowHistograms", "-", "ShowTables", "ShowData", "-", "StudyDemo",
                                        "ShowConclusion", "ShowReport", "-", "Update"}));
         QCOMPARE(toolBar->iconSize(), QSize(32, 32));
+    }
+
+    // No two entries of one menu, nor two menus of the bar, share an access key.
+    void accessKeysAreUniqueInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char* code : {"es", "en", "it", "pt"})
+            QTest::newRow(code) << code;
+    }
+    void accessKeysAreUniqueInEveryLanguage()
+    {
+        QFETCH(QString, code);
+        Registry("Software\\ZALB\\DB").writeString("Config", "language/application", code.toStdString());
+        startProgram();
+        auto checkUnique = [](const QList<QAction*>& actions, const QString& where) {
+            QMap<QChar, QString> seen;
+            for (QAction* action : actions) {
+                const QString text = action->text();
+                const int at = text.indexOf('&');
+                if (action->isSeparator() || at < 0 || at + 1 >= text.size())
+                    continue;
+                const QChar key = text.at(at + 1).toLower();
+                QVERIFY2(!seen.contains(key), qPrintable(where + ": \"" + seen.value(key) + "\" and \"" + text + "\""));
+                seen.insert(key, text);
+            }
+        };
+        checkUnique(mainForm->menuBar()->actions(), "menu bar");
+        for (QMenu* menu : mainForm->findChildren<QMenu*>())
+            checkUnique(menu->actions(), menu->objectName());
     }
 
     void laterDialogsArePresentButDisabled()
