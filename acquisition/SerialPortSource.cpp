@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/SerialPort.h"
+#include "platform/Translation.h"
 
 namespace {
 
@@ -66,9 +67,11 @@ void TSerialPortSource::download(zalb::TSerialPort& port, TDateTime clock)
         if (write(port, &nextMeasurementCommand, 1) == 1) {
             unsigned char record[recordSize] = {};
             if (read(port, record, recordSize) == static_cast<int>(recordSize) && record[12] == 1) {
-                append(decodeRecord(record, clock));
+                // A recorder holding exactly maxRecords is fine; one more means it never stops.
                 if (data.size() >= maxRecords)
-                    throw zalb::Failure("La grabadora envió más de 10000 mediciones; descarga interrumpida");
+                    throw zalb::Failure(zalb::translation::translate(
+                        "La grabadora envió más de 10000 mediciones; descarga interrumpida"));
+                append(decodeRecord(record, clock));
                 tries = 2;
             } else {
                 tries = 1;

@@ -76,7 +76,7 @@ unsigned char intervalByte(TDateTime value, const char* refusal)
 {
     const int minutes = minutesOf(value);
     if (minutes < 1 || minutes > 254)
-        throw zalb::Refusal(refusal);
+        throw zalb::Refusal(zalb::translation::translate(refusal));
     return static_cast<unsigned char>(minutes);
 }
 
@@ -94,7 +94,7 @@ TDateTime getDateTime(const TSerialPortZALBDevice::Header& header, std::size_t o
     try {
         return zalb::datetime::encodeDateTime(b[0] << 8 | b[1], b[2], b[3], b[4], b[5], 0);
     } catch (const zalb::Failure&) {
-        throw zalb::Failure(std::string(what) + " " + std::to_string(b[0] << 8 | b[1]) + "/" + std::to_string(b[2]) +
+        throw zalb::Failure(zalb::translation::translate(what) + " " + std::to_string(b[0] << 8 | b[1]) + "/" + std::to_string(b[2]) +
                             "/" + std::to_string(b[3]) + " " + std::to_string(b[4]) + ":" + std::to_string(b[5]));
     }
 }
@@ -189,8 +189,10 @@ TSerialPortZALBDevice::ExamData TSerialPortZALBDevice::decodeHeader(const Header
     ExamData data;
     data.patientName = getText(header, at + nameOffset, nameWidth);
     data.examId = getText(header, at + idOffset, idWidth);
-    data.clockDateTime = getDateTime(header, at + clockOffset, "Fecha y hora del reloj de la grabadora no válidas:");
-    data.startDateTime = getDateTime(header, at + startOffset, "Fecha y hora de inicio de la grabadora no válidas:");
+    data.clockDateTime =
+        getDateTime(header, at + clockOffset, N_("Fecha y hora del reloj de la grabadora no válidas:"));
+    data.startDateTime =
+        getDateTime(header, at + startOffset, N_("Fecha y hora de inicio de la grabadora no válidas:"));
     data.awakeStart = getTimeOfDay(header, at + awakeStartOffset);
     data.awakeInterval = getInterval(header, at + awakeIntervalOffset);
     data.asleepStart = getTimeOfDay(header, at + asleepStartOffset);
@@ -235,12 +237,15 @@ bool TSerialPortZALBDevice::readExamData()
 TSerialPortZALBDevice::Block TSerialPortZALBDevice::buildProgrammingBlock(const ExamData& data)
 {
     Block block{};
-    block[awakeIntervalOffset] = intervalByte(data.awakeInterval, "El intervalo de vigilia debe estar entre 1 y 254 minutos");
-    block[asleepIntervalOffset] = intervalByte(data.asleepInterval, "El intervalo de sueño debe estar entre 1 y 254 minutos");
+    block[awakeIntervalOffset] =
+        intervalByte(data.awakeInterval, N_("El intervalo de vigilia debe estar entre 1 y 254 minutos"));
+    block[asleepIntervalOffset] =
+        intervalByte(data.asleepInterval, N_("El intervalo de sueño debe estar entre 1 y 254 minutos"));
     block[specialIntervalOffset] =
         minutesOf(data.specialInterval) == 0
             ? none
-            : intervalByte(data.specialInterval, "El intervalo especial debe estar entre 1 y 254 minutos, o 00:00 sin período especial");
+            : intervalByte(data.specialInterval,
+                           N_("El intervalo especial debe estar entre 1 y 254 minutos, o 00:00 sin período especial"));
     putText(block, nameOffset, nameWidth, data.patientName);
     putText(block, idOffset, idWidth, data.examId);
     putDateTime(block, clockOffset, data.clockDateTime);

@@ -6,7 +6,11 @@
 #include "study/ZALBDatabase.h"
 #include "tests/support/TestEnv.h"
 
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,61 @@ public:
 
 private:
     std::unique_ptr<TRawFileZALBDatabase> store_;
+};
+
+// TZ=Europe/Madrid and a Spanish locale (decimal comma) for the life of the
+// object; the locale is compiled into a temporary folder when the system lacks it.
+class MadridAndSpanish {
+public:
+    MadridAndSpanish()
+    {
+        for (const char* name : {"TZ", "LANG", "LC_ALL", "LOCPATH"}) {
+            const char* value = std::getenv(name);
+            saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+        setenv("TZ", "Europe/Madrid", 1);
+        setenv("LANG", "es_ES.UTF-8", 1);
+        setenv("LC_ALL", "es_ES.UTF-8", 1);
+        tzset();
+        if (std::setlocale(LC_ALL, "") == nullptr) {
+            const std::string folder = freshFolder("locales").string();
+            runCommand("localedef -i es_ES -f UTF-8 '" + folder + "/es_ES.UTF-8' >/dev/null 2>&1");
+            setenv("LOCPATH", folder.c_str(), 1);
+            std::setlocale(LC_ALL, "");
+        }
+    }
+    ~MadridAndSpanish()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        tzset();
+        std::setlocale(LC_ALL, "C");
+    }
+    MadridAndSpanish(const MadridAndSpanish&) = delete;
+    MadridAndSpanish& operator=(const MadridAndSpanish&) = delete;
+
+    // The C library now writes numbers with a decimal comma.
+    static bool decimalComma() { return std::string(std::localeconv()->decimal_point) == ","; }
+    // 31 March 2013 02:30 does not exist on Madrid's clocks: the C library moves it to 03:30.
+    static bool springGapInEffect()
+    {
+        std::tm gap{};
+        gap.tm_year = 113;
+        gap.tm_mon = 2;
+        gap.tm_mday = 31;
+        gap.tm_hour = 2;
+        gap.tm_min = 30;
+        gap.tm_isdst = -1;
+        std::mktime(&gap);
+        return gap.tm_hour == 3;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // Short deadlines, so that a silent recorder costs a fraction of a second.

@@ -1,11 +1,15 @@
 #include "acquisition/MemoryCardSource.h"
 #include "acquisition/MemoryCardZALBDevice.h"
 #include "platform/Errors.h"
+#include "tests/acquisition/DeviceTestSupport.h"
 #include "tests/platform/VolumeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 
 using zalb::datetime::encodeDateTime;
@@ -149,6 +153,49 @@ TEST(ZalFile, RecordsMoveToTheNextDayAfterMidnight)
     }
 }
 
+TEST(ZalFile, DatingIgnoresTimeZoneAndLanguage)
+{
+    zalb::test::MadridAndSpanish environment;
+    ASSERT_TRUE(zalb::test::MadridAndSpanish::springGapInEffect()) << "the test zone has no daylight saving";
+    const auto card = zalb::test::freshFolder("card");
+
+    ZalFile spring; // summer time starts on 31 March 2013: Madrid's clocks skip 02:00 to 03:00
+    spring.year = 2013;
+    spring.month = 3;
+    spring.day = 30;
+    spring.records = {{23, 50, 120, 80, 60, 0, 0}, {1, 30, 121, 81, 61, 0, 0}, {2, 30, 122, 82, 62, 0, 0},
+                      {3, 10, 123, 83, 63, 0, 0}};
+    ZalFile autumn; // summer time ends on 28 October 2012: 02:00 to 03:00 comes twice
+    autumn.year = 2012;
+    autumn.month = 10;
+    autumn.day = 28;
+    autumn.records = {{2, 30, 120, 80, 60, 0, 0}, {2, 45, 121, 81, 61, 0, 0}, {3, 15, 122, 82, 62, 0, 0}};
+    spring.writeTo(card / "SPRING.ZAL");
+    autumn.writeTo(card / "AUTUMN.ZAL");
+
+    const TDateTime springExpected[] = {encodeDateTime(2013, 3, 30, 23, 50, 0), encodeDateTime(2013, 3, 31, 1, 30, 0),
+                                        encodeDateTime(2013, 3, 31, 2, 30, 0), encodeDateTime(2013, 3, 31, 3, 10, 0)};
+    const TDateTime autumnExpected[] = {encodeDateTime(2012, 10, 28, 2, 30, 0), encodeDateTime(2012, 10, 28, 2, 45, 0),
+                                        encodeDateTime(2012, 10, 28, 3, 15, 0)};
+    TMemoryCardSource springSource, autumnSource;
+    springSource.readData((card / "SPRING.ZAL").string());
+    autumnSource.readData((card / "AUTUMN.ZAL").string());
+    const auto springData = springSource.getData();
+    const auto autumnData = autumnSource.getData();
+    ASSERT_EQ(springData.size(), 4u);
+    ASSERT_EQ(autumnData.size(), 3u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(springData[i].dateTime, springExpected[i]) << "spring record " << i;
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(autumnData[i].dateTime, autumnExpected[i]) << "autumn record " << i;
+
+    FileData header;
+    header.drive = card.string() + "/";
+    header.fileName = "AUTUMN.ZAL";
+    TMemoryCardSource().readHeader(header);
+    EXPECT_EQ(header.startDateTime, autumnExpected[0]);
+}
+
 TEST(ZalFile, FileSizesAndBadRecords)
 {
     const auto card = zalb::test::freshFolder("card");
@@ -236,6 +283,35 @@ TEST_F(Cards, ScanListsRecordingsOfEveryCard)
     EXPECT_EQ(volumes[0].serialText, "1A2B - 3C4D");
     EXPECT_EQ(volumes[1].drive, second);
     EXPECT_EQ(volumes[1].volumeLabel, "OTRA TARJETA");
+}
+
+TEST_F(Cards, FileDateIsTheLastWriteInLocalTime)
+{
+    zalb::test::MadridAndSpanish environment;
+    const std::string card = machine.addCard("one", "1a2b-3c4d", "ZALB");
+    struct Row {
+        const char* name;
+        std::time_t written; // seconds since 1970 UTC
+        const char* expected;
+    };
+    const Row rows[] = {{"A.ZAL", 1350648307, "19/10/2012 14:05:07"}, // 12:05:07 UTC, summer time
+                        {"B.ZAL", 1350684000, "20/10/2012"},          // local midnight: the date alone
+                        {"C.ZAL", 1358242200, "15/01/2013 10:30:00"}}; // 09:30 UTC, winter time
+    for (const Row& row : rows) {
+        ZalFile file;
+        file.records = {{8, 0, 120, 80, 60, 0, 0}};
+        file.writeTo(card + row.name);
+        const timespec times[2] = {{row.written, 0}, {row.written, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (card + row.name).c_str(), times, 0), 0);
+    }
+    TMemoryCardZALBDevice device(machine.roots());
+    device.scan("*.ZAL", TMemoryCardZALBDevice::listFiles);
+    const auto list = device.getFileList();
+    ASSERT_EQ(list.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(list[i].fileName, rows[i].name);
+        EXPECT_EQ(list[i].fileDate, rows[i].expected) << rows[i].name;
+    }
 }
 
 TEST_F(Cards, NoCardNoEntry)

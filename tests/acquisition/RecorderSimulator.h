@@ -25,7 +25,9 @@ using Record = std::array<unsigned char, 14>;
 
 struct RecorderScript {
     std::optional<unsigned char> handshakeReply = 0x6C; // nothing: the recorder stays silent
+    std::vector<std::optional<unsigned char>> handshakeReplies; // the first 0x88s; later ones get handshakeReply
     Bytes header;                                       // the reply to 'T', whole or cut short
+    std::vector<Bytes> headerReplies;                   // the first 'T's; later ones get header
     std::vector<Record> records;                        // the replies to 0xEE, in order
     bool endless = false;                               // valid records without end
     int shortRecordAt = -1;                             // that reply loses its last byte
@@ -146,13 +148,20 @@ private:
         }
         seen_.commands.push_back(byte);
         switch (byte) {
-        case 0x88:
-            if (script_.handshakeReply)
-                send(&*script_.handshakeReply, 1);
+        case 0x88: {
+            const std::size_t index = handshakes_++;
+            const std::optional<unsigned char> reply =
+                index < script_.handshakeReplies.size() ? script_.handshakeReplies[index] : script_.handshakeReply;
+            if (reply)
+                send(&*reply, 1);
             break;
-        case 0x54:
-            send(script_.header.data(), script_.header.size());
+        }
+        case 0x54: {
+            const std::size_t index = headers_++;
+            const Bytes& reply = index < script_.headerReplies.size() ? script_.headerReplies[index] : script_.header;
+            send(reply.data(), reply.size());
             break;
+        }
         case 0xAA:
             seen_.blocks.emplace_back();
             blockLeft_ = 70;
@@ -199,6 +208,7 @@ private:
     Seen seen_;
     int blockLeft_ = 0;
     int nextRecord_ = 0;
+    std::size_t handshakes_ = 0, headers_ = 0;
 };
 
 // How many of this process's descriptors are open on `path`.

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <ctime>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 using namespace zalb::test;
 using zalb::datetime::encodeDateTime;
@@ -96,15 +96,12 @@ TEST(SerialRecordDating, MinutesFromTheClockAndFieldBytes)
 
 TEST_F(SerialDownload, DatingIgnoresTimeZoneAndLanguage)
 {
-    // Across the end of summer time in Madrid (28 October 2012, 03:00 -> 02:00).
-    const char* oldTz = std::getenv("TZ");
-    const std::string savedTz = oldTz ? oldTz : "";
-    setenv("TZ", "Europe/Madrid", 1);
-    setenv("LANG", "es_ES.UTF-8", 1);
-    setenv("LC_ALL", "es_ES.UTF-8", 1);
-    tzset();
-    std::setlocale(LC_ALL, "");
+    MadridAndSpanish environment;
+    ASSERT_TRUE(MadridAndSpanish::springGapInEffect()) << "the test zone has no daylight saving";
+    if (!MadridAndSpanish::decimalComma())
+        std::printf("note: no Spanish locale could be made; only TZ and LANG are set\n");
 
+    // Across the end of summer time (28 October 2012, 03:00 -> 02:00).
     RecorderSimulator recorder(acrossMidnight());
     config.setPort(recorder.portName());
     TSerialPortZALBDevice device(&notifier, quickTimeouts);
@@ -118,14 +115,25 @@ TEST_F(SerialDownload, DatingIgnoresTimeZoneAndLanguage)
     EXPECT_EQ(data[60].dateTime, encodeDateTime(2012, 10, 28, 3, 0, 0));
     EXPECT_EQ(data[72].dateTime, encodeDateTime(2012, 10, 28, 4, 0, 0));
 
-    if (oldTz)
-        setenv("TZ", savedTz.c_str(), 1);
-    else
-        unsetenv("TZ");
-    unsetenv("LANG");
-    unsetenv("LC_ALL");
-    tzset();
-    std::setlocale(LC_ALL, "C");
+    // Across the start of summer time (31 March 2013, 02:00 -> 03:00): 02:30 stays 02:30.
+    const TDateTime clock = encodeDateTime(2013, 3, 31, 1, 30, 0);
+    EXPECT_EQ(TSerialPortSource::recordDateTime(clock, 60), encodeDateTime(2013, 3, 31, 2, 30, 0));
+    EXPECT_EQ(TSerialPortSource::recordDateTime(clock, 90), encodeDateTime(2013, 3, 31, 3, 0, 0));
+    EXPECT_EQ(TSerialPortSource::recordDateTime(clock, 1440), encodeDateTime(2013, 4, 1, 1, 30, 0));
+
+    // A header clock inside the missing hour is read as it stands.
+    TSerialPortZALBDevice::Header header{};
+    const unsigned char clockBytes[] = {0x07, 0xDD, 3, 31, 2, 30, 0x07, 0xDD, 3, 31, 2, 45};
+    std::copy(std::begin(clockBytes), std::end(clockBytes), header.begin() + 42);
+    const auto exam = TSerialPortZALBDevice::decodeHeader(header);
+    EXPECT_EQ(exam.clockDateTime, encodeDateTime(2013, 3, 31, 2, 30, 0));
+    EXPECT_EQ(exam.startDateTime, encodeDateTime(2013, 3, 31, 2, 45, 0));
+    const auto block = TSerialPortZALBDevice::buildProgrammingBlock([&] {
+        auto d = exam;
+        d.awakeInterval = d.asleepInterval = zalb::datetime::encodeTime(0, 15, 0);
+        return d;
+    }());
+    EXPECT_TRUE(std::equal(block.begin() + 41, block.begin() + 53, std::begin(clockBytes))) << "and written back unchanged";
 }
 
 TEST_F(SerialDownload, ABrokenReplyEndsTheDownloadKeepingWhatArrived)
@@ -162,6 +170,25 @@ TEST_F(SerialDownload, ABrokenReplyEndsTheDownloadKeepingWhatArrived)
     }
 }
 
+TEST_F(SerialDownload, TheDownloadsOwnHandshakeMustBeAnswered)
+{
+    for (const std::optional<unsigned char> reply : {std::optional<unsigned char>(0x6B), std::optional<unsigned char>()}) {
+        RecorderScript script;
+        script.handshakeReplies = {0x6C, reply}; // the device's handshake, then the download's
+        script.records = {makeRecord(120, 80, 60, 0, 0)};
+        RecorderSimulator recorder(script);
+        config.setPort(recorder.portName());
+        CapturingNotifier messages;
+        TSerialPortZALBDevice device(&messages, quickTimeouts);
+        device.download(encodeDateTime(2012, 10, 19, 8, 0, 0));
+        ASSERT_NE(device.getSource(), nullptr);
+        EXPECT_TRUE(device.getSource()->getData().empty()) << (reply ? "other byte" : "silent");
+        EXPECT_EQ(recorder.count(0xEE), 0) << (reply ? "other byte" : "silent");
+        EXPECT_TRUE(messages.messages.empty()) << (reply ? "other byte" : "silent");
+        EXPECT_EQ(openDescriptorsOn(recorder.portName()), 1);
+    }
+}
+
 TEST_F(SerialDownload, ASecondDownloadReplacesTheSourceAFailedOneKeepsIt)
 {
     RecorderScript script;
@@ -187,6 +214,19 @@ TEST_F(SerialDownload, ASecondDownloadReplacesTheSourceAFailedOneKeepsIt)
     device.download(encodeDateTime(2012, 10, 19, 8, 0, 0));
     ASSERT_NE(device.getSource(), nullptr);
     EXPECT_TRUE(device.getSource()->getData().empty()) << "the new download's source, empty";
+}
+
+TEST_F(SerialDownload, ARecorderHoldingExactlyTenThousandDownloadsWhole)
+{
+    RecorderScript script;
+    for (unsigned i = 0; i < TSerialPortSource::maxRecords; ++i)
+        script.records.push_back(makeRecord(120, 80, 70, i % 1440, 0));
+    RecorderSimulator recorder(script);
+    config.setPort(recorder.portName());
+    TSerialPortZALBDevice device(&notifier, quickTimeouts);
+    EXPECT_NO_THROW(device.download(encodeDateTime(2012, 10, 19, 8, 0, 0)));
+    ASSERT_NE(device.getSource(), nullptr);
+    EXPECT_EQ(device.getSource()->getData().size(), TSerialPortSource::maxRecords);
 }
 
 TEST_F(SerialDownload, ARecorderThatNeverStopsIsCutAtTenThousand)

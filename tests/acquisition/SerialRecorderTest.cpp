@@ -372,6 +372,25 @@ TEST_F(SerialRecorder, PartialHeaderFailsAfterThreeTries)
     EXPECT_EQ(openDescriptorsOn(recorder.portName()), 1);
 }
 
+TEST_F(SerialRecorder, HeaderCutShortIsAskedForAgain)
+{
+    RecorderScript script;
+    script.headerReplies = {Bytes(71, 0x41)}; // one byte short
+    script.header = headerOf(blockOf({{0, text("Segundo")}, {30, text("2")}, {41, {0x07, 0xDC, 10, 19, 14, 5}},
+                                      {47, {0x07, 0xDC, 10, 19, 15, 0}}, {57, {8, 0, 20}}}));
+    RecorderSimulator recorder(script);
+    config.setPort(recorder.portName());
+    TSerialPortZALBDevice device(&notifier, quickTimeouts);
+    ASSERT_TRUE(device.readExamData());
+    EXPECT_EQ(recorder.count(0x54), 2);
+    const ExamData& d = device.getExamData();
+    EXPECT_EQ(d.patientName, "Segundo") << "nothing of the broken reply is kept";
+    EXPECT_EQ(d.examId, "2");
+    EXPECT_EQ(d.clockDateTime, encodeDateTime(2012, 10, 19, 14, 5, 0));
+    EXPECT_EQ(d.awakeInterval, encodeTime(0, 20, 0));
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
 TEST_F(SerialRecorder, HeaderReadThroughAFailedPortReturnsFalse)
 {
     RecorderScript script;

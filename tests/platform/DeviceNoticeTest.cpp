@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -41,6 +43,34 @@ TEST(DeviceNotice, ANodeComingOrGoingInAWatchedFolderIsNoticed)
 
     EXPECT_GE(noticesWhile(notice, [&] { std::ofstream(dev / "ttyUSB0"); }), 1);
     EXPECT_GE(noticesWhile(notice, [&] { std::filesystem::remove(dev / "ttyUSB0"); }), 1);
+}
+
+// Gives this test process a mount table of its own (as root, or in a user
+// namespace); false where the system allows neither.
+bool privateMountTable()
+{
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    // Nothing mounted here may reach the rest of the machine.
+    return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+TEST(DeviceNotice, AVolumeMountedOrUnmountedIsNoticed)
+{
+    if (!privateMountTable())
+        GTEST_SKIP() << "no private mount namespace here";
+    char name[] = "DeviceNoticeTest";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    QCoreApplication app(argc, argv);
+    const auto card = zalb::test::freshFolder("card");
+    const auto quiet = zalb::test::freshFolder("dev"); // no node comes or goes here
+    zalb::DeviceNoticeSources sources;
+    sources.folders = {quiet.string()};
+    zalb::TDeviceNotice notice(sources); // the real mount table of this process
+
+    EXPECT_GE(noticesWhile(notice, [&] { ASSERT_EQ(::mount("tmpfs", card.c_str(), "tmpfs", 0, "size=64k"), 0); }), 1);
+    EXPECT_GE(noticesWhile(notice, [&] { ASSERT_EQ(::umount(card.c_str()), 0); }), 1);
 }
 
 } // namespace

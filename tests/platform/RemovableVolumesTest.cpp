@@ -32,8 +32,16 @@ TEST(RemovableVolumes, OnlyRemovableUsbAndMmcVolumesAreListedInTableOrder)
     machine.addUuid("0123456789ABCDEF", "sdc1");
     machine.mount("8:33", "/media/disk", "ntfs3");
 
+    // A card reader's card formatted without partitions, and a fixed SATA disk likewise.
+    machine.addWholeDisk("pci0000:00/0000:00:14.0/usb1/1-4/host8/block/sdd", "8:48", true);
+    machine.addUuid("ABCD-0123", "sdd");
+    machine.addLabel("CARD", "sdd");
+    machine.mount("8:48", "/media/whole", "vfat");
+    machine.addWholeDisk("pci0000:00/0000:00:17.0/ata2/host1/block/sde", "8:64", false);
+    machine.mount("8:64", "/data", "vfat");
+
     const auto volumes = findRemovableVolumes(machine.roots());
-    ASSERT_EQ(volumes.size(), 3u);
+    ASSERT_EQ(volumes.size(), 4u);
     EXPECT_EQ(volumes[0].root, "/media/user/ZALB CARD/");
     EXPECT_EQ(volumes[0].device, "sdb1");
     EXPECT_EQ(volumes[0].fileSystem, "vfat");
@@ -44,6 +52,10 @@ TEST(RemovableVolumes, OnlyRemovableUsbAndMmcVolumesAreListedInTableOrder)
     EXPECT_EQ(volumes[1].serialText, "0A1B - 2C3D");
     EXPECT_EQ(volumes[2].root, "/media/disk/");
     EXPECT_EQ(volumes[2].serialText, "89AB - CDEF");
+    EXPECT_EQ(volumes[3].root, "/media/whole/");
+    EXPECT_EQ(volumes[3].device, "sdd");
+    EXPECT_EQ(volumes[3].label, "CARD");
+    EXPECT_EQ(volumes[3].serialText, "ABCD - 0123");
 }
 
 TEST(RemovableVolumes, MissingTablesGiveNoVolume)

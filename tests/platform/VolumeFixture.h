@@ -40,6 +40,16 @@ public:
         return majorMinor;
     }
 
+    // A disk formatted without a partition table (as some cards and sticks come). Returns its major:minor.
+    std::string addWholeDisk(const std::string& devicePath, const std::string& majorMinor, bool removable)
+    {
+        const auto disk = root_ / "sys/devices" / devicePath;
+        std::filesystem::create_directories(disk);
+        std::ofstream(disk / "removable") << (removable ? "1\n" : "0\n");
+        std::filesystem::create_directory_symlink("../../devices/" + devicePath, root_ / "sys/dev/block" / majorMinor);
+        return majorMinor;
+    }
+
     void addUuid(const std::string& uuid, const std::string& partition)
     {
         std::filesystem::create_symlink("../../" + partition, root_ / "disk/by-uuid" / uuid);
