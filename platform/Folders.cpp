@@ -112,7 +112,11 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes)
     int fd = -1;
     fs::path tempPath;
     for (int attempt = 0; fd < 0; ++attempt) {
-        tempPath = folder / ("." + path.filename().string() + tempSuffix());
+        // Built by appending: GCC 12 at -O3 flags `"." + std::string` with a false -Wrestrict.
+        std::string tempName = ".";
+        tempName += path.filename().string();
+        tempName += tempSuffix();
+        tempPath = folder / tempName;
         fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt > 100))
             failFile("Cannot write file", path, errno);

@@ -5,13 +5,8 @@
 #include <string_view>
 #include <vector>
 
-namespace xercesc_3_2 {
-class DOMDocument;
-class DOMElement;
-} // namespace xercesc_3_2
-
-// A thin layer over the Xerces-C DOM: UTF-8 std::string in and out, errors as
-// zalb::Failure. Parsing is safe on outside files: a document type
+// A small document tree of our own, read through the Xerces-C scanner: UTF-8
+// std::string in and out, errors as zalb::Failure. Parsing is safe on outside files: a document type
 // declaration is refused (so no DTD, no external or declared entities, no
 // entity expansion bombs); predefined and character references are expanded.
 // Documents are written in ISO-8859-1 with the XML declaration; a character
@@ -19,16 +14,19 @@ class DOMElement;
 // reads back unchanged.
 namespace zalb::xml {
 
+namespace detail {
+struct Node;
+}
+
 // An element of a Document, valid while its document lives. A null Element
 // (from a search that found nothing) is false; reading it gives empty texts
 // and null elements, changing it raises zalb::Failure.
 class Element {
 public:
     Element() = default;
-    explicit Element(xercesc_3_2::DOMElement* element) : element_(element) {}
+    explicit Element(detail::Node* element) : element_(element) {}
 
     explicit operator bool() const { return element_ != nullptr; }
-    xercesc_3_2::DOMElement* dom() const { return element_; }
 
     std::string tagName() const;
 
@@ -39,7 +37,7 @@ public:
 
     // The text of all descendant text nodes, joined in document order.
     std::string text() const;
-    // Replaces the children by one text node (none for an empty text).
+    // Replaces the children by one text node, even an empty one ("<tag></tag>").
     void setText(std::string_view text);
 
     // Child elements (only direct children), optionally only those named `tag`.
@@ -57,7 +55,7 @@ public:
 
 private:
     void requireElement(const char* what, std::string_view name) const;
-    xercesc_3_2::DOMElement* element_ = nullptr;
+    detail::Node* element_ = nullptr;
 };
 
 class Document {

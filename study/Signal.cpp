@@ -90,8 +90,11 @@ std::int32_t decimal(std::string_view text, std::string_view what)
         t.remove_prefix(1);
     while (!t.empty() && isBlank(t.back()))
         t.remove_suffix(1);
-    if (!t.empty() && t.front() == '+')
+    const bool plus = !t.empty() && t.front() == '+';
+    if (plus)
         t.remove_prefix(1);
+    if (plus && !t.empty() && t.front() == '-')
+        t = {}; // "+-5" is no number
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())

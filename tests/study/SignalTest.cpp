@@ -312,6 +312,7 @@ TEST(SignalXml, UnreadableNumbersDatesAndTimesFail)
         "<event id=\"x\"/>",
         "<event modo=\"4.0\"/>",
         "<event><ps>12a</ps></event>",
+        "<event><pd>+-5</pd></event>",
         "<event><fc_adq>0x10</fc_adq></event>",
         "<event><error>9999999999</error></event>",
         "<event><date>2024/13/01</date></event>",
