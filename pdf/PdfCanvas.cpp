@@ -78,6 +78,21 @@ float TPdfCanvasAttribute::TextWidth(std::string_view text) const
     return sum - FCharSpace;
 }
 
+float TPdfCanvasAttribute::TextWidthUntil(std::string_view text, double start, double limit) const
+{
+    // With no negative character space every width is >= 0, so the partial sums
+    // only grow: once one reaches the limit the whole text does too.
+    if (FCharSpace < 0)
+        return TextWidth(text);
+    float sum = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        sum += charWidth(text, i);
+        if (start + static_cast<double>(sum - FCharSpace) >= limit)
+            return sum - FCharSpace;
+    }
+    return sum - FCharSpace;
+}
+
 int TPdfCanvasAttribute::MeasureText(std::string_view text, float width) const
 {
     float sum = 0;
@@ -436,7 +451,8 @@ void TPdfCanvas::MultilineTextRect(const TPdfRect& rect, std::string_view utf8, 
             x += FAttribute.WordSpace();
         line += word;
     }
-    showCut(line);
+    if (!line.empty())
+        showCut(line);
     EndText();
 }
 

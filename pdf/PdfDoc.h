@@ -242,6 +242,9 @@ public:
     void SetHorizontalScaling(std::uint16_t value);
     // WinAnsi bytes.
     float TextWidth(std::string_view text) const;
+    // TextWidth, except that summing stops once start + the width so far reaches
+    // limit: a result with start + result >= limit only says the text reaches it.
+    float TextWidthUntil(std::string_view text, double start, double limit) const;
     int MeasureText(std::string_view text, float width) const;
 
 private:
@@ -328,6 +331,10 @@ public:
     float TextWidth(std::string_view utf8) const;
     int MeasureText(std::string_view utf8, float width) const; // characters that fit
     float TextWidthWinAnsi(std::string_view winAnsi) const { return FAttribute.TextWidth(winAnsi); }
+    float TextWidthUntilWinAnsi(std::string_view winAnsi, double start, double limit) const
+    {
+        return FAttribute.TextWidthUntil(winAnsi, start, limit);
+    }
     int MeasureTextWinAnsi(std::string_view winAnsi, float width) const
     {
         return FAttribute.MeasureText(winAnsi, width);

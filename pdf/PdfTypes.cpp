@@ -412,7 +412,8 @@ std::string DateTimeToPdfDate(TDateTime value) { return "D:" + zalb::datetime::t
 
 TDateTime PdfDateToDateTime(std::string_view text)
 {
-    if (text.size() != 16 || text.substr(0, 2) != "D:")
+    // Only the length is checked; the digits start at the third character.
+    if (text.size() != 16)
         throw EPdfInvalidValue("PdfDateToDateTime --invalid date text");
     return zalb::datetime::fromStamp(text.substr(2));
 }

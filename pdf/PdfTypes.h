@@ -304,7 +304,8 @@ std::string EscapeName(std::string_view name);
 std::string GetUnicodeHeader();
 std::string GetTypeOf(const TPdfDictionary& dictionary);
 std::string DateTimeToPdfDate(TDateTime value);
-// Raises EPdfInvalidValue or zalb::Failure on a text that is not "D:" and 14 digits of a valid moment.
+// Raises EPdfInvalidValue or zalb::Failure on a text that is not 16 characters
+// ending in 14 digits of a valid moment (the first two, "D:", are not checked).
 TDateTime PdfDateToDateTime(std::string_view text);
 // At most two decimals (halves away from zero), '.' always, no exponent, never "-0".
 std::string FloatToStrR(double value);

@@ -171,11 +171,13 @@ void TRTF2PDF::OnRTFContent(const std::string& text)
 
 void TRTF2PDF::showPart(const TRTFTextSegment& segment, std::size_t from, std::size_t to)
 {
-    if (from > to || from < 1 || from > segment.RunText.size())
-        return;
-    to = std::min(to, segment.RunText.size());
+    // An empty part is shown too (after its font), as every part of a line is.
     SetPDFFont(segment.TextAttributes);
-    document->GetCanvas()->ShowTextWinAnsi(std::string_view(segment.RunText).substr(from - 1, to - from + 1));
+    const std::string_view text = segment.RunText;
+    std::string_view part;
+    if (from >= 1 && from <= text.size() && to >= from)
+        part = text.substr(from - 1, std::min(to, text.size()) - from + 1);
+    document->GetCanvas()->ShowTextWinAnsi(part);
 }
 
 void TRTF2PDF::flushPara()
@@ -187,53 +189,61 @@ void TRTF2PDF::flushPara()
     };
     TPdfCanvas* canvas = document->GetCanvas();
     const double limit = W;
-    const auto widthOf = [&](const TRTFTextSegment& segment, std::size_t from, std::size_t to) -> double {
-        if (from > to || from > segment.RunText.size())
-            return 0;
+    // Every measurement selects the segment's font first, an empty piece's too.
+    // A piece that fills the line is measured only as far as the line's end: its
+    // full width is never used, and a long word in a narrow box stays linear.
+    const auto widthOf = [&](const TRTFTextSegment& segment, std::size_t from, std::size_t to,
+                             double before) -> double {
         SetPDFFont(segment.TextAttributes);
-        return canvas->TextWidthWinAnsi(std::string_view(segment.RunText).substr(from - 1, to - from + 1));
+        if (from > to || from > segment.RunText.size())
+            return canvas->TextWidthWinAnsi({});
+        return canvas->TextWidthUntilWinAnsi(std::string_view(segment.RunText).substr(from - 1, to - from + 1),
+                                             before, limit);
     };
-    // Shows from `start` up to the character before `end`.
+    // Shows from `start` up to the character before `end`, part by part.
     const auto showLine = [&](Position start, Position end) {
-        if (start.i >= Segments.size())
-            return;
         if (start.i == end.i) {
-            if (end.p > start.p)
-                showPart(Segments[start.i], start.p, end.p - 1);
+            showPart(Segments[start.i], start.p, end.p - 1);
             return;
         }
         showPart(Segments[start.i], start.p, Segments[start.i].RunText.size());
-        for (std::size_t k = start.i + 1; k < end.i && k < Segments.size(); ++k)
+        for (std::size_t k = start.i + 1; k < end.i; ++k)
             showPart(Segments[k], 1, Segments[k].RunText.size());
-        if (end.i < Segments.size() && end.p > 1)
-            showPart(Segments[end.i], 1, end.p - 1);
+        showPart(Segments[end.i], 1, end.p - 1);
     };
 
     Position lineStart{0, 1};
     Position breakPoint = lineStart;
     double w = 0;
     std::size_t i = 0, p = 1;
+    std::size_t wordSegment = Segments.size(), wordFrom = 0, wordStop = 0;
     while (i < Segments.size()) {
         const TRTFTextSegment& segment = Segments[i];
         const std::string& text = segment.RunText;
         const std::size_t length = text.size();
         const std::size_t q = p;
-        while (p <= length && text[p - 1] != ' ')
-            ++p;
+        // After a split the rest of the same word is scanned again: remember where it ends.
+        if (wordSegment == i && q >= wordFrom && q <= wordStop) {
+            p = wordStop;
+        } else {
+            while (p <= length && text[p - 1] != ' ')
+                ++p;
+            wordSegment = i;
+            wordFrom = q;
+            wordStop = p;
+        }
         std::size_t pieceEnd; // inclusive
-        double pieceWidth;
+        const double before = w;
         if (p <= length) {
             while (p <= length && text[p - 1] == ' ')
                 ++p;
             pieceEnd = std::min(p, length);
-            pieceWidth = widthOf(segment, q, pieceEnd);
-            w += pieceWidth;
+            w += widthOf(segment, q, pieceEnd, before);
             if (w < limit)
                 breakPoint = {i, p};
         } else {
             pieceEnd = length;
-            pieceWidth = widthOf(segment, q, pieceEnd);
-            w += pieceWidth;
+            w += widthOf(segment, q, pieceEnd, before);
         }
         const bool emptyPiece = q > pieceEnd;
         if (w >= limit && !emptyPiece) {
@@ -241,7 +251,7 @@ void TRTF2PDF::flushPara()
                 SetPDFFont(segment.TextAttributes);
                 const std::string_view piece = std::string_view(text).substr(q - 1, pieceEnd - q + 1);
                 std::size_t n = static_cast<std::size_t>(
-                    std::max(0, canvas->MeasureTextWinAnsi(piece, static_cast<float>(limit - (w - pieceWidth)))));
+                    std::max(0, canvas->MeasureTextWinAnsi(piece, static_cast<float>(limit - before))));
                 breakPoint = {i, q + n};
                 // A box narrower than one character still takes one per line.
                 if (breakPoint == lineStart)
@@ -252,10 +262,7 @@ void TRTF2PDF::flushPara()
             showLine(lineStart, breakPoint);
             canvas->MoveToNextLine();
             w = 0;
-            if (p > Segments[i].RunText.size()) {
-                ++i;
-                p = 1;
-            }
+            // A line start past its segment's end measures that segment's empty rest first.
             lineStart = {i, p};
             breakPoint = lineStart;
             continue;

@@ -1,10 +1,14 @@
 #include "pdf/PdfDoc.h"
 
 #include "pdf/PdfFonts.h"
+#include "pdf/Rtf2pdf.h"
 #include "tests/pdf/PdfTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <locale>
 
 namespace {
@@ -363,6 +367,9 @@ TEST_F(PdfDocTest, TextBoxesAlignWrapAndStop)
     at = mark();
     canvas().MultilineTextRect(pdf::PdfRect(0, 100, 40, 80), "aaa bbb ccc ddd", true);
     EXPECT_EQ(since(at), "BT\n0 91.5 Td\n(aaa bbb ) Tj\nT*\nET\n") << "text below the box is dropped";
+    at = mark();
+    canvas().MultilineTextRect(pdf::PdfRect(0, 100, 40, 0), "", true);
+    EXPECT_EQ(since(at), "BT\n0 91.5 Td\nET\n") << "an empty line is not shown";
 
     int index = 1;
     EXPECT_EQ(TPdfCanvas::GetNextWord("ab cd", index), "ab ");
@@ -380,6 +387,19 @@ TEST_F(PdfDocTest, VirtualModeMeasuresButWritesNothing)
     canvas().SetFont("Arial-Bold", 20);
     EXPECT_EQ(since(at), "");
     EXPECT_FLOAT_EQ(canvas().TextWidth("a"), 11.12f);
+}
+
+// A real comma-decimal C locale, compiled into a temporary folder: printf and
+// iostreams of the whole process then write "1,5". Empty when it cannot be made.
+std::string commaLocale()
+{
+    const auto folder = zalb::test::freshFolder("locale");
+    const auto made = zalb::test::runCommand("localedef -i de_DE -f UTF-8 " + quote(folder / "de_DE.UTF-8") +
+                                             " >/dev/null 2>&1");
+    if (made.status != 0 && !std::filesystem::exists(folder / "de_DE.UTF-8" / "LC_NUMERIC"))
+        return {};
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return "de_DE.UTF-8";
 }
 
 TEST_F(PdfDocTest, AFourPageDocumentIsIdenticalUnderACommaLocale)
@@ -404,19 +424,41 @@ TEST_F(PdfDocTest, AFourPageDocumentIsIdenticalUnderACommaLocale)
             c.Stroke();
             c.SetFont("Times-Italic", 11.5f);
             c.TextOut(72.36f, 700.99f, "Presión media 120,5 mmHg");
+            c.SetFont("Arial-Bold", 9.25f);
+            c.SetLeading(10.5f);
+            c.MultilineTextRect(pdf::PdfRect(40.5f, 600.25f, 200.75f, 500), "Texto de varias líneas en un cuadro", true);
             c.Ellipse(100, 100, 50.5f, 20.25f);
             c.Fill();
+            TRTF2PDF("{\\rtf1\\ansi\\fs21 Conclusi\\'f3n \\b final\\b0  y \\i otra\\i0  l\\'ednea\\par}", &d, 60.5,
+                     400.25, 80.5, 100)
+                .Execute();
         }
         TPdfByteStream out;
         d.SaveToStream(out);
         return pdftest::maskDates(out);
     };
     const std::string plain = build();
+    const std::string name = commaLocale();
+    if (!name.empty()) {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr);
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+        EXPECT_STREQ(probe, "1,5") << "the C library now writes a comma";
+        const std::string comma = build();
+        std::setlocale(LC_ALL, previous.c_str());
+        EXPECT_EQ(plain, comma) << "under " << name;
+    } else {
+        // The Debian package "locales" brings the sources localedef needs.
+        std::fprintf(stderr, "note: no comma-decimal C locale could be compiled; numpunct check only\n");
+    }
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
     const std::string comma = build();
     std::locale::global(previous);
-    EXPECT_EQ(plain, comma);
-    EXPECT_NE(pdftest::inflate(pdftest::streamData(plain, 5)).find("/F1 11.5 Tf\n"), std::string::npos);
+    EXPECT_EQ(plain, comma) << "under a comma numpunct";
+    const std::string content = pdftest::inflate(pdftest::streamData(plain, 5));
+    EXPECT_NE(content.find("/F1 11.5 Tf\n"), std::string::npos);
+    EXPECT_NE(content.find("/F2 9.25 Tf\n10.5 TL\n"), std::string::npos) << content;
 }
 
 } // namespace

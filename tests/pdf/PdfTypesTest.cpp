@@ -201,6 +201,7 @@ TEST(PdfTypes, DatesReadBackToTheSecond)
     EXPECT_THROW(pdf::PdfDateToDateTime("D:2024022923595"), zalb::Failure);
     EXPECT_THROW(pdf::PdfDateToDateTime("D:2024023023595x"), zalb::Failure);
     EXPECT_THROW(pdf::PdfDateToDateTime("D:20240230235958"), zalb::Failure) << "30 February";
+    EXPECT_DOUBLE_EQ(pdf::PdfDateToDateTime("xx20240229235958"), moment) << "the first two characters are skipped";
 }
 
 } // namespace

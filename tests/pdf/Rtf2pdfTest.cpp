@@ -53,6 +53,34 @@ TEST_F(Rtf2pdfTest, ParagraphsBreakAtTheLastFittingSpace)
     EXPECT_TRUE(content.ends_with("ET\n"));
 }
 
+// Every measurement and every shown part selects its segment's font (and so
+// writes the black fill again); a line that breaks at the end of a segment
+// starts with that segment's empty rest.
+TEST_F(Rtf2pdfTest, ContentStreamOfStyledRunsIsByteExact)
+{
+    write("{\\rtf1\\ansi aaaa \\b bbbb \\b0 cccc\\par}");
+    const auto path = pdftest::save(doc, "styled");
+    const std::string file = pdftest::readBytes(path);
+    // Widths at 12 points: "aaaa " 30.024, bold "bbbb " 32.664 (62.688), "cccc" 24 (86.688 > 70).
+    const std::string expected = "/F0 10 Tf\n"
+                                 "/F0 12 Tf\n0 0 0 rg\n12 TL\nBT\n50 788 Td\n"
+                                 "0 0 0 rg\n"
+                                 "/F1 12 Tf\n0 0 0 rg\n"
+                                 "/F0 12 Tf\n0 0 0 rg\n"
+                                 "0 0 0 rg\n(aaaa ) Tj\n"
+                                 "/F1 12 Tf\n0 0 0 rg\n(bbbb ) Tj\n"
+                                 "T*\n"
+                                 "0 0 0 rg\n"
+                                 "/F0 12 Tf\n0 0 0 rg\n"
+                                 "/F1 12 Tf\n0 0 0 rg\n() Tj\n"
+                                 "/F0 12 Tf\n0 0 0 rg\n(cccc) Tj\n"
+                                 "T*\n"
+                                 "ET\n";
+    EXPECT_EQ(pdftest::inflate(pdftest::streamData(file, 5)), expected);
+    EXPECT_EQ(pdftest::run("qpdf --check " + quote(path)).status, 0);
+    EXPECT_EQ(pdftest::pdftotext(path, "-raw"), "aaaa bbbb\ncccc\n\f");
+}
+
 TEST_F(Rtf2pdfTest, ControlWordsChangeFontAndSize)
 {
     const struct {
@@ -100,9 +128,9 @@ TEST_F(Rtf2pdfTest, AnOverWideWordIsSplitOnEveryLine)
     EXPECT_EQ(shown(write("{\\rtf1\\ansi bb aaaaa\\par}", 0, 800, 20)),
               "(bb ) Tj\nT*\n(aa) Tj\nT*\n(aa) Tj\nT*\n(a) Tj\nT*\n");
     // Narrower than one character: one character per line, never none; the
-    // paragraph's own line end follows the last full line.
-    EXPECT_EQ(shown(write("{\\rtf1\\ansi abc\\par}", 0, 800, 1)), "(a) Tj\nT*\n(b) Tj\nT*\n(c) Tj\nT*\nT*\n");
-    EXPECT_EQ(shown(write("{\\rtf1\\ansi ab\\par}", 0, 800, 0)), "(a) Tj\nT*\n(b) Tj\nT*\nT*\n");
+    // paragraph's last line, from past the end of its text, shows the empty rest.
+    EXPECT_EQ(shown(write("{\\rtf1\\ansi abc\\par}", 0, 800, 1)), "(a) Tj\nT*\n(b) Tj\nT*\n(c) Tj\nT*\n() Tj\nT*\n");
+    EXPECT_EQ(shown(write("{\\rtf1\\ansi ab\\par}", 0, 800, 0)), "(a) Tj\nT*\n(b) Tj\nT*\n() Tj\nT*\n");
 }
 
 TEST_F(Rtf2pdfTest, AConclusionReadsBackInOrder)
@@ -139,6 +167,8 @@ TEST_F(Rtf2pdfTest, HostileDocumentsEndWithAValidFile)
     std::string truncated = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}abc{\\b def\\'";
     std::string huge = "{\\rtf1\\ansi\\fs2147483647 big\\fs-2147483648 small\\fs0 zero\\par}";
     std::string tiny = "{\\rtf1\\ansi " + std::string(3000, 'w') + " " + std::string(500, 'v') + "\\par}";
+    // One character per line: each line measures only its own characters.
+    std::string longWord = "{\\rtf1\\ansi " + std::string(50000, 'm') + "\\par}";
     std::string manyPars = "{\\rtf1\\ansi ";
     for (int i = 0; i < 20000; ++i)
         manyPars += "\\par";
@@ -152,7 +182,7 @@ TEST_F(Rtf2pdfTest, HostileDocumentsEndWithAValidFile)
         double w;
     } rows[] = {
         {"deep", deep, 100}, {"truncated", truncated, 100}, {"huge", huge, 100},   {"tiny box", tiny, 1},
-        {"zero box", tiny, -5}, {"pars", manyPars, 100},  {"garbage", "{\\rtf1 " + garbage, 50},
+        {"zero box", tiny, -5}, {"long word", longWord, 2}, {"pars", manyPars, 100},  {"garbage", "{\\rtf1 " + garbage, 50},
     };
     for (const auto& row : rows)
         write(row.rtf, 10, 800, row.w);
