@@ -5,26 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string utf8Of(char32_t cp)
-{
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
-} // namespace
-
 TRTF2PDF::TRTF2PDF(std::string rtf, TPdfDoc* document_, double X_, double Y_, double W_, double H_)
     : parser(std::make_unique<TRTFParser>(std::move(rtf))), document(document_), X(X_), Y(Y_), W(W_), H(H_)
 {
@@ -154,7 +134,9 @@ void TRTF2PDF::OnRTFControlWord(const std::string& name, bool hasParam, int para
         if (!hasParam)
             return;
         const char32_t cp = static_cast<char32_t>(param < 0 ? param + 65536 : param);
-        appendSegment(zalb::codec::utf8ToCp1252(utf8Of(cp)));
+        std::string character;
+        zalb::codec::appendUtf8(character, cp);
+        appendSegment(zalb::codec::utf8ToCp1252(character));
         pendingSkip = unicodeSkip;
     }
 }

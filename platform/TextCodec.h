@@ -17,6 +17,9 @@ std::string cp1252ToUtf8(std::string_view cp1252);
 // Unicode code point of a Windows-1252 byte (undefined bytes map to themselves).
 char32_t cp1252ToUnicode(unsigned char byte);
 
+// Appends the UTF-8 bytes of one code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t utf8Length(std::string_view utf8);
 

@@ -93,20 +93,6 @@ char32_t upperCp(char32_t cp)
     }
 }
 
-void appendCp(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 // ---- TfrStream -------------------------------------------------------------
@@ -430,7 +416,7 @@ std::string frUpperCase(std::string_view utf8)
         if (cp == 0xFFFFFFFF)
             out.append(utf8.substr(start, len));
         else
-            appendCp(out, upperCp(cp));
+            zalb::codec::appendUtf8(out, upperCp(cp));
     }
     return out;
 }
