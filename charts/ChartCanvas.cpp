@@ -253,7 +253,11 @@ int Canvas::textHeight(const QFont& font)
     return QFontMetrics(font).height();
 }
 
-void andCopy(QImage& destination, const QImage& source)
+namespace {
+
+// Applies `combine(dst, src)` to each pixel of the part both pictures share.
+template <typename Combine>
+void combinePictures(QImage& destination, const QImage& source, Combine combine)
 {
     const int w = std::min(destination.width(), source.width());
     const int h = std::min(destination.height(), source.height());
@@ -261,22 +265,24 @@ void andCopy(QImage& destination, const QImage& source)
         auto* dst = reinterpret_cast<QRgb*>(destination.scanLine(y));
         const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            dst[x] &= src[x];
+            combine(dst[x], src[x]);
     }
+}
+
+} // namespace
+
+void andCopy(QImage& destination, const QImage& source)
+{
+    combinePictures(destination, source, [](QRgb& dst, QRgb src) { dst &= src; });
 }
 
 void transparentCopy(QImage& destination, const QImage& source, TColor transparent)
 {
     const QRgb key = toRgb(transparent) & 0x00FFFFFFu;
-    const int w = std::min(destination.width(), source.width());
-    const int h = std::min(destination.height(), source.height());
-    for (int y = 0; y < h; ++y) {
-        auto* dst = reinterpret_cast<QRgb*>(destination.scanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            if ((src[x] & 0x00FFFFFFu) != key)
-                dst[x] = src[x];
-    }
+    combinePictures(destination, source, [key](QRgb& dst, QRgb src) {
+        if ((src & 0x00FFFFFFu) != key)
+            dst = src;
+    });
 }
 
 } // namespace zalb::charts

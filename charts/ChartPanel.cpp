@@ -96,6 +96,18 @@ void TChartPanel::setTitle(const QString& title)
     update();
 }
 
+void TChartPanel::updateGraphic()
+{
+    if (!hasParentWindow())
+        return;
+    try {
+        draw();
+    } catch (...) {
+        // A drawing never fails its caller; what was drawn stays.
+    }
+    showPicture();
+}
+
 void TChartPanel::showPicture()
 {
     paintBox_->update();

@@ -52,6 +52,11 @@ public:
     const QImage& picture() const { return picture_; }
     QWidget* paintBox() const { return paintBox_; }
 
+    // Draws the whole chart into the picture.
+    virtual void draw() = 0;
+    // Redraws and shows the picture, once the panel has a parent window.
+    void updateGraphic();
+
 protected:
     // The picture took a new size: recompute the rectangles and redraw.
     virtual void pictureResized() = 0;

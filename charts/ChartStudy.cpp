@@ -34,6 +34,18 @@ bool sampleRejected(const TZALBStudy* study, int index)
     return study->getSignal()->getValue("Rejected", index) != 0;
 }
 
+std::pair<int, int> valueRange(const TZALBStudy* study, const char* column)
+{
+    const int count = sampleCount(study);
+    int lo = sampleValue(study, column, 0), hi = lo;
+    for (int i = 1; i < count; ++i) {
+        const int v = sampleValue(study, column, i);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return {lo, hi};
+}
+
 std::optional<double> timeOfDay(const char* text)
 {
     if (!text)

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 class TZALBStudy;
 class TSignal;
@@ -16,6 +17,9 @@ int sampleCount(const TZALBStudy* study);
 double sampleTime(const TZALBStudy* study, int index);
 int sampleValue(const TZALBStudy* study, const char* column, int index);
 bool sampleRejected(const TZALBStudy* study, int index);
+// Smallest and largest value of a column over every sample, rejected ones
+// too; the study must have samples.
+std::pair<int, int> valueRange(const TZALBStudy* study, const char* column);
 
 // "%2d%1c%2d": two-digit hour, any one separator, two-digit minute, as a
 // fraction of a day; nothing for a text that is not a valid time of day.

@@ -6,7 +6,6 @@
 #include "study/ZALBAnalyzer.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QTableWidget>
 
@@ -19,14 +18,9 @@
 using namespace zalb::charts;
 using zalb::translation::translate;
 
-void TCosinorGraphicZALBStudyObserver::studyChanged(TZALBStudy*)
+TCosinorGraphicZALBStudyObserver::TCosinorGraphicZALBStudyObserver(TCosinorGraphic* chart)
+    : TChartStudyObserver(chart)
 {
-    chart_->updateGraphic();
-}
-
-void TCosinorGraphicZALBStudyObserver::selectedTimeChanged(TZALBStudy*)
-{
-    chart_->updateGraphic();
 }
 
 namespace {
@@ -79,8 +73,9 @@ double dialAngle(double minutes)
 } // namespace
 
 TCosinorGraphic::TCosinorGraphic(QWidget* owner)
-    : TChartPanel(owner, 320, 350)
+    : TStudyChart(owner, 320, 350, true)
 {
+    setObserver(std::make_unique<TCosinorGraphicZALBStudyObserver>(this));
     xMin = startTime();
     xMax = endTime();
     const QWidget* box = paintBox();
@@ -105,28 +100,9 @@ TCosinorGraphic::TCosinorGraphic(QWidget* owner)
                             fontHeight * 5 + 25);
 }
 
-TCosinorGraphic::~TCosinorGraphic()
-{
-    detachObserver();
-}
-
-void TCosinorGraphic::detachObserver()
-{
-    if (observed_ && observer_)
-        observed_->removeObserver(observer_.get());
-    observed_ = nullptr;
-}
-
 void TCosinorGraphic::setStudy(TZALBStudy* value)
 {
-    detachObserver();
-    study = value;
-    if (study) {
-        if (!observer_)
-            observer_ = std::make_unique<TCosinorGraphicZALBStudyObserver>(this);
-        study->addObserver(observer_.get());
-        observed_ = study;
-    }
+    attachStudy(value);
     xMin = startTime();
     xMax = endTime();
     updateGraphic();
@@ -142,22 +118,6 @@ void TCosinorGraphic::setColor(TColor colour)
     if (colour == textColor)
         return;
     textColor = colour;
-    updateGraphic();
-}
-
-void TCosinorGraphic::setSleepColor(TColor colour)
-{
-    if (!study || zalb::charts::sleepColor(study) == colour)
-        return;
-    zalb::charts::setSleepColor(study, colour);
-    updateGraphic();
-}
-
-void TCosinorGraphic::setSpecialColor(TColor colour)
-{
-    if (!study || zalb::charts::specialColor(study) == colour)
-        return;
-    zalb::charts::setSpecialColor(study, colour);
     updateGraphic();
 }
 
@@ -186,37 +146,9 @@ void TCosinorGraphic::normalize(int serie)
     const int count = sampleCount(study);
     if (count <= 0 || serie < 0 || serie >= static_cast<int>(series.size()) || !series[static_cast<std::size_t>(serie)].column)
         return;
-    const char* column = series[static_cast<std::size_t>(serie)].column;
-    int lo = sampleValue(study, column, 0), hi = lo;
-    for (int i = 1; i < count; ++i) {
-        lo = std::min(lo, sampleValue(study, column, i));
-        hi = std::max(hi, sampleValue(study, column, i));
-    }
+    const auto [lo, hi] = valueRange(study, series[static_cast<std::size_t>(serie)].column);
     yMin = lo - yStep;
     yMax = hi + yStep;
-}
-
-double TCosinorGraphic::startTime() const
-{
-    return sampleCount(study) > 0 ? sampleTime(study, 0) : 0.0;
-}
-
-double TCosinorGraphic::endTime() const
-{
-    const int count = sampleCount(study);
-    return count > 0 ? sampleTime(study, count - 1) : 0.0;
-}
-
-void TCosinorGraphic::updateGraphic()
-{
-    if (!hasParentWindow())
-        return;
-    try {
-        draw();
-    } catch (...) {
-        // A drawing never fails its caller; what was drawn stays.
-    }
-    showPicture();
 }
 
 void TCosinorGraphic::pictureResized()
@@ -395,37 +327,7 @@ void TCosinorGraphic::drawTable()
     }
 }
 
-void TCosinorGraphic::setSelectedTime(double time)
-{
-    if (!study)
-        return;
-    study->setSelectedTime(time);
-    if (OnSelect)
-        OnSelect(this);
-}
-
 void TCosinorGraphic::paintBoxClick(QPoint position)
 {
-    if (!study || plotLeft_ >= plotRight_)
-        return;
-    const int x = position.x(), y = position.y();
-    if (!(plotLeft_ < x && x < plotRight_ && plotTop_ < y && y < plotBottom_))
-        return;
-    setSelectedTime(xMin + (x - plotLeft_) * (xMax - xMin) / (plotRight_ - plotLeft_));
-}
-
-void TCosinorGraphic::keyPressEvent(QKeyEvent* event)
-{
-    const int step = stepOfKey(event->key());
-    if (step == 0) {
-        TChartPanel::keyPressEvent(event);
-        return;
-    }
-    const int count = sampleCount(study);
-    if (count <= 0)
-        return;
-    const int target = study->indexOfTime(study->selectedTime) + step;
-    if (target < 0 || target >= count)
-        return;
-    setSelectedTime(sampleTime(study, target));
+    selectTimeAt(position, plotLeft_, plotTop_, plotRight_, plotBottom_, xMin, xMax);
 }

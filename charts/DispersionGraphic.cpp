@@ -3,7 +3,6 @@
 #include "charts/ChartStudy.h"
 #include "study/Signal.h"
 
-#include <QKeyEvent>
 #include <QLocale>
 
 #include <algorithm>
@@ -13,19 +12,15 @@
 
 using namespace zalb::charts;
 
-void TDispersionGraphicZALBStudyObserver::studyChanged(TZALBStudy*)
+TDispersionGraphicZALBStudyObserver::TDispersionGraphicZALBStudyObserver(TDispersionGraphic* chart)
+    : TChartStudyObserver(chart)
 {
-    chart_->updateGraphic();
-}
-
-void TDispersionGraphicZALBStudyObserver::selectedTimeChanged(TZALBStudy*)
-{
-    chart_->updateGraphic();
 }
 
 TDispersionGraphic::TDispersionGraphic(QWidget* owner)
-    : TChartPanel(owner, 300, 200)
+    : TValueChart(owner, 300, 200, true)
 {
+    setObserver(std::make_unique<TDispersionGraphicZALBStudyObserver>(this));
     axes_.xMin = startTime();
     axes_.xMax = endTime();
     axes_.yMin = -1;
@@ -34,28 +29,9 @@ TDispersionGraphic::TDispersionGraphic(QWidget* owner)
     axes_.yStep = 1;
 }
 
-TDispersionGraphic::~TDispersionGraphic()
-{
-    detachObserver();
-}
-
-void TDispersionGraphic::detachObserver()
-{
-    if (observed_ && observer_)
-        observed_->removeObserver(observer_.get());
-    observed_ = nullptr;
-}
-
 void TDispersionGraphic::setStudy(TZALBStudy* value)
 {
-    detachObserver();
-    study = value;
-    if (study) {
-        if (!observer_)
-            observer_ = std::make_unique<TDispersionGraphicZALBStudyObserver>(this);
-        study->addObserver(observer_.get());
-        observed_ = study;
-    }
+    attachStudy(value);
     setTimeLimits(startTime(), endTime());
     updateGraphic();
 }
@@ -77,41 +53,6 @@ void TDispersionGraphic::setValueLimits(double min, double max)
     axes_.yMax = max;
 }
 
-void TDispersionGraphic::setRange(TGraphRange value)
-{
-    range = value;
-    updateGraphic();
-}
-
-double TDispersionGraphic::startTime() const
-{
-    return zalb::charts::sampleCount(study) > 0 ? sampleTime(study, 0) : 0.0;
-}
-
-double TDispersionGraphic::endTime() const
-{
-    const int count = zalb::charts::sampleCount(study);
-    return count > 0 ? sampleTime(study, count - 1) : 0.0;
-}
-
-void TDispersionGraphic::updateGraphic()
-{
-    if (!hasParentWindow())
-        return;
-    try {
-        draw();
-    } catch (...) {
-        // A drawing never fails its caller; what was drawn stays.
-    }
-    showPicture();
-}
-
-void TDispersionGraphic::pictureResized()
-{
-    axes_.setPicture(picture().width(), picture().height());
-    updateGraphic();
-}
-
 void TDispersionGraphic::draw()
 {
     if (axes_.xMax == axes_.xMin)
@@ -123,40 +64,10 @@ void TDispersionGraphic::draw()
     target.fill(clWhite);
     if (!study)
         return;
-    sampleCount = zalb::charts::sampleCount(study);
-    const double day = sampleCount > 0 ? std::trunc(sampleTime(study, 0)) : 0.0;
-    const auto sleep = protocolTime(study, ProtocolTime::sleep);
-    const auto wake = protocolTime(study, ProtocolTime::wakeup);
-    const auto init = protocolTime(study, ProtocolTime::specialInit);
-    const auto end = protocolTime(study, ProtocolTime::specialEnd);
-    if (!sleep || !wake || !init || !end)
+    if (!readPeriods())
         return; // a protocol that is not a time of day: the empty chart
-    asleepStart = day + *sleep;
-    awakeStart = day + 1 + *wake;
-    specialStart = day + *init;
-    specialEnd = day + *end;
     drawGrid();
     drawGraph();
-}
-
-bool TDispersionGraphic::InRange(double time) const
-{
-    switch (range) {
-    case grAll: return true;
-    case grAwake: return time < asleepStart || time >= awakeStart;
-    case grAsleep: return asleepStart <= time && time < awakeStart;
-    case grSpecial: {
-        const double s = specialStart - std::floor(specialStart);
-        const double e = specialEnd - std::floor(specialEnd);
-        const double f = time - std::floor(time);
-        if (s < e)
-            return s <= f && f <= e;
-        if (s > e)
-            return f >= s || f <= e;
-        return false;
-    }
-    }
-    return false;
 }
 
 void TDispersionGraphic::drawGrid()
@@ -244,37 +155,7 @@ void TDispersionGraphic::drawDots(int serie)
     regression_ = Regression{slope, intercept, r * r, x1, x2};
 }
 
-void TDispersionGraphic::setSelectedTime(double time)
-{
-    if (!study)
-        return;
-    study->setSelectedTime(time);
-    if (OnSelect)
-        OnSelect(this);
-}
-
 void TDispersionGraphic::paintBoxClick(QPoint position)
 {
-    if (!study || axes_.plotEmpty())
-        return;
-    const int x = position.x(), y = position.y();
-    if (!(axes_.left < x && x < axes_.right && axes_.top < y && y < axes_.bottom))
-        return;
-    setSelectedTime(axes_.xMin + (x - axes_.left) * (axes_.xMax - axes_.xMin) / (axes_.right - axes_.left));
-}
-
-void TDispersionGraphic::keyPressEvent(QKeyEvent* event)
-{
-    const int step = stepOfKey(event->key());
-    if (step == 0) {
-        TChartPanel::keyPressEvent(event);
-        return;
-    }
-    const int count = zalb::charts::sampleCount(study);
-    if (count <= 0)
-        return;
-    const int target = study->indexOfTime(study->selectedTime) + step;
-    if (target < 0 || target >= count)
-        return;
-    setSelectedTime(sampleTime(study, target));
+    selectTimeAt(position, axes_.left, axes_.top, axes_.right, axes_.bottom, axes_.xMin, axes_.xMax);
 }

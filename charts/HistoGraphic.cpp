@@ -10,14 +10,15 @@
 
 using namespace zalb::charts;
 
-void THistoGraphicZALBStudyObserver::studyChanged(TZALBStudy*)
+THistoGraphicZALBStudyObserver::THistoGraphicZALBStudyObserver(THistoGraphic* chart)
+    : TChartStudyObserver(chart)
 {
-    chart_->updateGraphic();
 }
 
 THistoGraphic::THistoGraphic(QWidget* owner)
-    : TChartPanel(owner, 300, 200)
+    : TValueChart(owner, 300, 200, false)
 {
+    setObserver(std::make_unique<THistoGraphicZALBStudyObserver>(this));
     axes_.xMin = 0;
     axes_.xMax = 200;
     axes_.yMin = 0;
@@ -26,28 +27,9 @@ THistoGraphic::THistoGraphic(QWidget* owner)
     axes_.yStep = 10;
 }
 
-THistoGraphic::~THistoGraphic()
-{
-    detachObserver();
-}
-
-void THistoGraphic::detachObserver()
-{
-    if (observed_ && observer_)
-        observed_->removeObserver(observer_.get());
-    observed_ = nullptr;
-}
-
 void THistoGraphic::setStudy(TZALBStudy* value)
 {
-    detachObserver();
-    study = value;
-    if (study) {
-        if (!observer_)
-            observer_ = std::make_unique<THistoGraphicZALBStudyObserver>(this);
-        study->addObserver(observer_.get());
-        observed_ = study;
-    }
+    attachStudy(value);
     updateGraphic();
 }
 
@@ -59,12 +41,6 @@ void THistoGraphic::AddSeries(const char* column, TColor color, bool visible)
 void THistoGraphic::setStyle(TGraphStyle value)
 {
     style = value;
-    updateGraphic();
-}
-
-void THistoGraphic::setRange(TGraphRange value)
-{
-    range = value;
     updateGraphic();
 }
 
@@ -80,24 +56,6 @@ void THistoGraphic::setScaleInterval(double xStep, double yStep)
 {
     axes_.xStep = xStep;
     axes_.yStep = yStep;
-}
-
-void THistoGraphic::updateGraphic()
-{
-    if (!hasParentWindow())
-        return;
-    try {
-        draw();
-    } catch (...) {
-        // A drawing never fails its caller; what was drawn stays.
-    }
-    showPicture();
-}
-
-void THistoGraphic::pictureResized()
-{
-    axes_.setPicture(picture().width(), picture().height());
-    updateGraphic();
 }
 
 const TZALBAnalyzer* THistoGraphic::rangeAnalyzer() const
@@ -121,42 +79,12 @@ void THistoGraphic::draw()
     target.fill(clWhite);
     if (!study)
         return;
-    sampleCount = zalb::charts::sampleCount(study);
-    const double day = sampleCount > 0 ? std::trunc(sampleTime(study, 0)) : 0.0;
-    const auto sleep = protocolTime(study, ProtocolTime::sleep);
-    const auto wake = protocolTime(study, ProtocolTime::wakeup);
-    const auto init = protocolTime(study, ProtocolTime::specialInit);
-    const auto end = protocolTime(study, ProtocolTime::specialEnd);
-    if (!sleep || !wake || !init || !end)
+    if (!readPeriods())
         return; // a protocol that is not a time of day: the empty chart
-    asleepStart = day + *sleep;
-    awakeStart = day + 1 + *wake;
-    specialStart = day + *init;
-    specialEnd = day + *end;
     const TZALBAnalyzer* analyzer = rangeAnalyzer();
     validCount = analyzer ? analyzer->valid : 0;
     drawGrid();
     drawGraph();
-}
-
-bool THistoGraphic::InRange(double time) const
-{
-    switch (range) {
-    case grAll: return true;
-    case grAwake: return time < asleepStart || time >= awakeStart;
-    case grAsleep: return asleepStart <= time && time < awakeStart;
-    case grSpecial: {
-        const double s = specialStart - std::floor(specialStart);
-        const double e = specialEnd - std::floor(specialEnd);
-        const double f = time - std::floor(time);
-        if (s < e)
-            return s <= f && f <= e;
-        if (s > e)
-            return f >= s || f <= e;
-        return false;
-    }
-    }
-    return false;
 }
 
 void THistoGraphic::drawGrid()

@@ -4,52 +4,26 @@
 #include "study/Signal.h"
 #include "study/ZALBAnalyzer.h"
 
-#include <QKeyEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 using namespace zalb::charts;
 
-void TSeriesGraphicZALBStudyObserver::studyChanged(TZALBStudy*)
+TSeriesGraphicZALBStudyObserver::TSeriesGraphicZALBStudyObserver(TSeriesGraphic* chart)
+    : TChartStudyObserver(chart)
 {
-    chart_->updateGraphic();
-}
-
-void TSeriesGraphicZALBStudyObserver::selectedTimeChanged(TZALBStudy*)
-{
-    chart_->updateGraphic();
 }
 
 TSeriesGraphic::TSeriesGraphic(QWidget* owner)
-    : TChartPanel(owner, 300, 200)
+    : TStudyChart(owner, 300, 200, true)
 {
-}
-
-TSeriesGraphic::~TSeriesGraphic()
-{
-    detachObserver();
-}
-
-void TSeriesGraphic::detachObserver()
-{
-    if (observed_ && observer_)
-        observed_->removeObserver(observer_.get());
-    observed_ = nullptr;
+    setObserver(std::make_unique<TSeriesGraphicZALBStudyObserver>(this));
 }
 
 void TSeriesGraphic::setStudy(TZALBStudy* value)
 {
-    // One observer per chart: a second binding moves it to the new study.
-    detachObserver();
-    study = value;
-    if (study) {
-        if (!observer_)
-            observer_ = std::make_unique<TSeriesGraphicZALBStudyObserver>(this);
-        study->addObserver(observer_.get());
-        observed_ = study;
-    }
+    attachStudy(value);
     setTimeLimits(startTime(), endTime());
     updateGraphic();
 }
@@ -91,22 +65,6 @@ void TSeriesGraphic::setColor(TColor color)
     updateGraphic();
 }
 
-void TSeriesGraphic::setSleepColor(TColor color)
-{
-    if (!study || zalb::charts::sleepColor(study) == color)
-        return;
-    zalb::charts::setSleepColor(study, color);
-    updateGraphic();
-}
-
-void TSeriesGraphic::setSpecialColor(TColor color)
-{
-    if (!study || zalb::charts::specialColor(study) == color)
-        return;
-    zalb::charts::setSpecialColor(study, color);
-    updateGraphic();
-}
-
 void TSeriesGraphic::normalize(short serie)
 {
     lowerValue = -scaleValue;
@@ -114,38 +72,9 @@ void TSeriesGraphic::normalize(short serie)
     const int count = sampleCount(study);
     if (count <= 0 || serie < 0 || serie >= static_cast<short>(series.size()))
         return;
-    const char* column = series[static_cast<std::size_t>(serie)].column;
-    int lo = sampleValue(study, column, 0), hi = lo;
-    for (int i = 1; i < count; ++i) {
-        const int v = sampleValue(study, column, i);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
+    const auto [lo, hi] = valueRange(study, series[static_cast<std::size_t>(serie)].column);
     lowerValue = lo - scaleValue;
     upperValue = hi + scaleValue;
-}
-
-double TSeriesGraphic::startTime() const
-{
-    return sampleCount(study) > 0 ? sampleTime(study, 0) : 0.0;
-}
-
-double TSeriesGraphic::endTime() const
-{
-    const int count = sampleCount(study);
-    return count > 0 ? sampleTime(study, count - 1) : 0.0;
-}
-
-void TSeriesGraphic::updateGraphic()
-{
-    if (!hasParentWindow())
-        return;
-    try {
-        draw();
-    } catch (...) {
-        // A drawing never fails its caller; what was drawn stays.
-    }
-    showPicture();
 }
 
 void TSeriesGraphic::pictureResized()
@@ -433,38 +362,7 @@ void TSeriesGraphic::drawSelectedData()
     }
 }
 
-void TSeriesGraphic::setSelectedTime(double time)
-{
-    if (!study)
-        return;
-    study->setSelectedTime(time);
-    if (OnSelect)
-        OnSelect(this);
-}
-
 void TSeriesGraphic::paintBoxClick(QPoint position)
 {
-    if (!study || plotRect_.isEmpty())
-        return;
-    const int x = position.x(), y = position.y();
-    if (!(plotLeft() < x && x < plotRight() && plotTop() < y && y < plotBottom()))
-        return;
-    setSelectedTime(lowerTime + (x - plotLeft()) * (upperTime - lowerTime) / (plotRight() - plotLeft()));
-}
-
-void TSeriesGraphic::keyPressEvent(QKeyEvent* event)
-{
-    const int step = stepOfKey(event->key());
-    if (step == 0) {
-        TChartPanel::keyPressEvent(event);
-        return;
-    }
-    const int count = sampleCount(study);
-    if (count <= 0)
-        return;
-    const int k = study->indexOfTime(study->selectedTime);
-    const int target = k + step;
-    if (target < 0 || target >= count)
-        return;
-    setSelectedTime(sampleTime(study, target));
+    selectTimeAt(position, plotLeft(), plotTop(), plotRight(), plotBottom(), lowerTime, upperTime);
 }

@@ -1,44 +1,32 @@
 #pragma once
-#include "charts/ChartCanvas.h"
-#include "charts/ChartPanel.h"
-#include "study/ZALBStudy.h"
+#include "charts/StudyChart.h"
 
 #include <QPoint>
 #include <QRect>
 
-#include <memory>
-#include <string>
 #include <vector>
 
 class TSeriesGraphic;
 
-class TSeriesGraphicZALBStudyObserver : public IZALBStudyObserver {
+// Both slots redraw the chart (which moves the cursor).
+class TSeriesGraphicZALBStudyObserver : public TChartStudyObserver {
 public:
-    explicit TSeriesGraphicZALBStudyObserver(TSeriesGraphic* chart) : chart_(chart) {}
-    void studyChanged(TZALBStudy* study) override;
-    void selectedTimeChanged(TZALBStudy* study) override;
-
-private:
-    TSeriesGraphic* chart_;
+    explicit TSeriesGraphicZALBStudyObserver(TSeriesGraphic* chart);
 };
 
 // Measurement columns of one study against the time of day: asleep and special
 // bands, grid, optional thresholds, one curve or bar row per series, and the
 // cursor with the values of the selected measurement.
-class TSeriesGraphic : public TChartPanel {
+class TSeriesGraphic : public TStudyChart {
 public:
-    using TColor = zalb::charts::TColor;
-
     struct serieStruct {
         const char* column; // not owned: callers pass literals
         TColor color;
         bool visible;
     };
     enum TGraphStyle { gsCurve = 0, gsBar = 1 };
-    enum TGraphInteraction { giPan = 0, giZoom = 1 };
 
     explicit TSeriesGraphic(QWidget* owner);
-    ~TSeriesGraphic() override;
 
     // Attaches this chart's one observer (moved from any earlier study). The
     // chart detaches it when it dies, so the study must outlive the chart or be
@@ -47,28 +35,24 @@ public:
     TZALBStudy* getStudy() const { return study; }
     void AddSeries(const char* column, TColor color, bool visible);
     void setStyle(TGraphStyle value);
-    void setInteraction(TGraphInteraction value) { interaction = value; }
     void setTimeLimits(double lower, double upper);
     void setValueLimits(double lower, double upper);
     void setScaleInterval(double timeStep, double valueStep);
-    void setNumberFormat(const std::string& format) { numberFormat = format; }
     void setColor(TColor color);
-    void setSleepColor(TColor color);
-    void setSpecialColor(TColor color);
+    using TStudyChart::setSleepColor;
+    using TStudyChart::setSpecialColor;
     void setMeanVisible(bool value) { meanVisible = value; }
     void setCosVisible(bool value) { cosVisible = value; }
     void normalize(short serie);
-    double startTime() const;
-    double endTime() const;
-    void updateGraphic();
+    using TStudyChart::startTime;
+    using TStudyChart::endTime;
     void clear() {}
     void updateSelect() {}
 
-    virtual void draw();
+    void draw() override;
     virtual void drawSelectedData();
-    virtual void setSelectedTime(double time);
-
-    void setOnSelect(TNotifyEvent handler) { OnSelect = std::move(handler); }
+    using TStudyChart::setSelectedTime;
+    using TStudyChart::setOnSelect;
 
     // Read back for tests and hosts.
     const std::vector<serieStruct>& getSeries() const { return series; }
@@ -96,21 +80,16 @@ protected:
 
     void pictureResized() override;
     void paintBoxClick(QPoint position) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
-    TZALBStudy* study = nullptr;
     std::vector<serieStruct> series;
     double lowerTime = 0, lowerValue = -1.0;
     double upperTime = 0, upperValue = 1.0;
     double scaleTime = 10.0 / 86400.0, scaleValue = 1.0;
-    std::string numberFormat = "0.0";
     TColor labelColor = 0;
-    TGraphInteraction interaction = giPan;
     TGraphStyle style = gsCurve;
     QRect plotRect_;      // (40, 0)-(W, H - 30), right and bottom as edges
     QRect timeLabelRect_; // (40, H - 30)-(W, H)
     QRect valueLabelRect_;
-    TNotifyEvent OnSelect;
     double pixelsPerDay_ = 0;
     double pixelsPerValue_ = 0;
     zalb::charts::Canvas* canvas = nullptr;
@@ -125,10 +104,6 @@ protected:
     int plotBottom() const { return plotRect_.top() + plotRect_.height(); }
 
 private:
-    void detachObserver();
-
-    std::unique_ptr<TSeriesGraphicZALBStudyObserver> observer_;
-    TZALBStudy* observed_ = nullptr;
     std::vector<QPoint> points_;
     std::vector<QPoint> cosPoints_;
 };
