@@ -21,12 +21,14 @@ namespace {
 constexpr size_t blockSize = 16384;
 
 // The file's last-write time as local time in the zip's date fields; all zero
-// (a DOS date of 0) when the time cannot be read.
+// (a DOS date of 0) when the time cannot be read or has no DOS date.
 zip_fileinfo entryInfo(const std::string& path) {
     zip_fileinfo info{};
     struct stat st{};
     struct tm local{};
-    if (::stat(path.c_str(), &st) == 0 && ::localtime_r(&st.st_mtime, &local) != nullptr) {
+    // A DOS date only holds the years 1980 to 2107.
+    if (::stat(path.c_str(), &st) == 0 && ::localtime_r(&st.st_mtime, &local) != nullptr &&
+        local.tm_year >= 80 && local.tm_year <= 207) {
         info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
         info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
         info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);

@@ -108,6 +108,9 @@ void TRawFileZALBDatabase::checkStagedStudy(StagedStudy& staged) {
 // Gives a checked study the next number and enters it as an acquired study.
 int TRawFileZALBDatabase::enterStagedStudy(StagedStudy& staged) {
     const int n = nextStudyNumber();
+    const std::vector<studyStruct> studiesBefore = studies;
+    const std::vector<patientStruct> patientsBefore = patients;
+    bool patientsWritten = false, studiesWritten = false;
     std::vector<std::string> placed;
     try {
         for (auto& file : staged.files) {
@@ -119,9 +122,11 @@ int TRawFileZALBDatabase::enterStagedStudy(StagedStudy& staged) {
         staged.record.patientId = n;
         staged.patient.id = n; // the study's own number, also when numbering skipped files
         patients.push_back(staged.patient);
-        savePatientIndex();
+        savePatientIndex(); // a write that fails leaves the old file whole
+        patientsWritten = true;
         studies.push_back(staged.record);
         saveStudyIndex();
+        studiesWritten = true;
         TZALBStudy* study = openStudy(n);
         study->setPatientId(n);
         try {
@@ -132,15 +137,26 @@ int TRawFileZALBDatabase::enterStagedStudy(StagedStudy& staged) {
         }
         closeStudy(study);
     } catch (...) {
-        // Back to the store as it was: no record and no file of the number.
-        std::erase_if(studies, [&](const auto& s) { return s.id == n; });
-        std::erase_if(patients, [&](const auto& p) { return p.id == n; });
-        for (const std::string& path : placed)
-            ::unlink(path.c_str());
+        // Back to the store as it was: the records it held before, and no file
+        // of the number once no index names it any more. Should an index file
+        // not go back, the files stay: an index naming a missing study is
+        // worse than a study a rebuild finds again.
+        studies = studiesBefore;
+        patients = patientsBefore;
+        bool restored = true;
         try {
-            saveStudyIndex();
-            savePatientIndex();
-        } catch (...) {
+            if (studiesWritten)
+                saveStudyIndex();
+            if (patientsWritten)
+                savePatientIndex();
+        } catch (const std::exception& failure) {
+            restored = false;
+            warnings.push_back("The files of study " + std::to_string(n) +
+                               " were kept after a failed import: " + failure.what());
+        }
+        if (restored) {
+            for (const std::string& path : placed)
+                ::unlink(path.c_str());
         }
         throw;
     }

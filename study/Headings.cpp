@@ -26,19 +26,23 @@ constexpr AuxTable auxTables[6] = {
 
 } // namespace
 
+// An unreadable file is kept for the user rather than overwritten by the
+// next save; when even that fails the store still starts, with a warning.
+void TRawFileZALBDatabase::keepAsideQuietly(const std::string& path, const std::string& reason) {
+    try {
+        keepAside(path, reason);
+    } catch (const zalb::Failure& failure) {
+        warnings.push_back(reason + "; " + failure.what());
+    }
+}
+
 void TRawFileZALBDatabase::loadHeadings() {
     std::string path = pathOf("HEADINGS");
     if (!fs::exists(path))
         createHeadingsFile();
     headings.clear();
-    std::string bytes;
     try {
-        bytes = zalb::readFile(path);
-    } catch (const zalb::Failure& failure) {
-        warnings.push_back(failure.what());
-        return;
-    }
-    try {
+        std::string bytes = zalb::readFile(path);
         Document doc = Document::parseMemory(bytes, path);
         for (Element heading = doc.root().firstChild("heading"); heading; heading = heading.nextSibling("heading")) {
             HeadingData data;
@@ -51,10 +55,10 @@ void TRawFileZALBDatabase::loadHeadings() {
             headings.push_back(std::move(data));
         }
     } catch (const zalb::Failure& failure) {
-        // Kept for the user rather than overwritten by the next save.
         headings.clear();
-        keepAside(path, failure.what());
-        createHeadingsFile();
+        keepAsideQuietly(path, failure.what());
+        if (!fs::exists(path))
+            createHeadingsFile();
     }
 }
 
@@ -93,14 +97,8 @@ void TRawFileZALBDatabase::loadAuxTables() {
     std::string path = pathOf("AUXTABLES");
     if (!fs::exists(path))
         return;
-    std::string bytes;
     try {
-        bytes = zalb::readFile(path);
-    } catch (const zalb::Failure& failure) {
-        warnings.push_back(failure.what());
-        return;
-    }
-    try {
+        std::string bytes = zalb::readFile(path);
         Document doc = Document::parseMemory(bytes, path);
         Element root = doc.root();
         for (int i = 0; i < 6; ++i) {
@@ -114,7 +112,7 @@ void TRawFileZALBDatabase::loadAuxTables() {
     } catch (const zalb::Failure& failure) {
         for (auto* list : lists)
             list->clear();
-        keepAside(path, failure.what());
+        keepAsideQuietly(path, failure.what());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +27,11 @@ TempFile::TempFile(const std::string& folder) {
     int fd = ::mkstemp(name.data());
     if (fd < 0)
         throw Failure("Cannot create a temporary file in " + folder + ": " + errnoText(errno));
+    // mkstemp makes it private; a store file gets the usual permissions, as
+    // every other file of the folder does.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     tempPath = name.data();
 }

@@ -153,6 +153,7 @@ TZALBStudy* TRawFileZALBDatabase::createStudy(studyStruct* header, TRawFileSigna
     entry->study->setPatientId(n);
     entry->study->setStatus(header->status);
     std::string report = reportPath(n);
+    const bool createsReport = header->status == TZALBStudy::NEW_STUDY && !fs::exists(report);
     entry->reportData = new TXmlFileZALBReportData(report.c_str(), header->status == TZALBStudy::NEW_STUDY);
     entry->study->setReportData(entry->reportData);
     entry->study->setSignal(signal);
@@ -163,6 +164,9 @@ TZALBStudy* TRawFileZALBDatabase::createStudy(studyStruct* header, TRawFileSigna
         saveStudyIndex();
     } catch (...) {
         studies.pop_back();
+        std::error_code ignored;
+        if (createsReport) // no study entered: no stray file of its number either
+            fs::remove(report, ignored);
         throw;
     }
     openStudies.push_back(std::move(entry));

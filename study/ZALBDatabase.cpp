@@ -298,14 +298,18 @@ std::optional<Document> parseStudyFile(const std::string& path, std::vector<std:
     }
 }
 
-// The study number of a file: its root's "id", else the number of its name.
-int numberOfStudyFile(const Element& root, const std::string& path) {
+// The study number of a file: the number of its name, under which the store
+// opens, saves and deletes it; the root's "id" only for a name that is no
+// number. A file copied in under another name (an interrupted import) would
+// otherwise enter under a number whose file is another study or none.
+int numberOfStudyFile(const Element& root, const std::string& path, std::vector<std::string>& warnings) {
     int id = idAttribute(root, path);
-    if (id != 0)
+    auto number = zalb::store::numberOfName(fs::path(path).filename().string());
+    if (!number)
         return id;
-    if (auto number = zalb::store::numberOfName(fs::path(path).filename().string()))
-        return *number;
-    return 0;
+    if (id != 0 && id != *number)
+        warnings.push_back(path + " says it is study " + std::to_string(id) + "; it is listed under its name");
+    return *number;
 }
 
 } // namespace
@@ -319,7 +323,7 @@ void TRawFileZALBDatabase::rebuildStudyIndex() {
             continue;
         Element root = doc->root();
         // Read on the root: the values are found inside its "study" child.
-        int number = numberOfStudyFile(root, path);
+        int number = numberOfStudyFile(root, path, warnings);
         studyStruct record = readStudyElement(root);
         record.id = number;
         record.patientId = number;
@@ -349,7 +353,8 @@ void TRawFileZALBDatabase::rebuildPatientIndex() {
         patientStruct record;
         if (Element patient = root.firstChild("patient"))
             record = readPatientElement(patient);
-        record.id = numberOfStudyFile(root, path);
+        std::vector<std::string> once; // the study index rebuild tells it
+        record.id = numberOfStudyFile(root, path, once);
         if (record.id == 0)
             continue;
         rebuilt.push_back(std::move(record));

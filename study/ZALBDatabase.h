@@ -191,6 +191,7 @@ private:
     void loadPatientIndex();
     void savePatientIndex();
     void keepAside(const std::string& path, const std::string& reason);
+    void keepAsideQuietly(const std::string& path, const std::string& reason);
     static studyStruct readStudyElement(const zalb::xml::Element& element);
     static void writeStudyElement(zalb::xml::Element& parent, const studyStruct& record);
     static patientStruct readPatientElement(const zalb::xml::Element& element);

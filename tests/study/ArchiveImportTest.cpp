@@ -9,6 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace storetest;
 using testing::HasSubstr;
 using zalb::test::runCommand;
@@ -245,4 +249,175 @@ TEST(StoreImport, NamesAreLiteralAndFailuresAreReported) {
         EXPECT_EQ(after, before) << c.what;
     }
     EXPECT_EQ(studyIds(db), std::vector<int>{1});
+}
+
+// A file of the set that cannot be copied (here: the disk fills) fails the
+// whole import, names every such file, and leaves nothing behind.
+TEST(StoreImport, AFileThatCannotBeCopiedFailsTheImportAndNamesIt) {
+    fs::path other = storeWith("copyfail-src", {7});
+    writeBytes(other / "00000007.notes", std::string(8192, 'n'));
+    writeBytes(other / "00000007.extra", std::string(8192, 'e'));
+    ASSERT_LT(fs::file_size(other / "00000007.zalb"), 4096u);
+    fs::path target = storeWith("copyfail-dst", {2});
+    TRawFileZALBDatabase db(target.string());
+    auto before = snapshot(target);
+    try {
+        FileSizeLimit full(4096);
+        db.importStudyFiles((other / "00000007.*").string());
+        ADD_FAILURE() << "imported";
+    } catch (const zalb::Failure& failure) {
+        EXPECT_THAT(failure.what(), HasSubstr("00000007.extra, 00000007.notes"));
+        EXPECT_THAT(failure.what(), testing::Not(HasSubstr("00000007.zalb")));
+        EXPECT_THAT(failure.what(), HasSubstr(other.string()));
+    }
+    EXPECT_EQ(snapshot(target), before);
+    EXPECT_EQ(studyIds(db), std::vector<int>{2});
+    EXPECT_EQ(db.nextStudyNumber(), 3);
+}
+
+// Numbers inside an incoming study file that are no numbers: the import is
+// refused naming the file, from a folder and from an archive alike.
+TEST(StoreImport, ABadNumberInTheIncomingFileRefusesTheImport) {
+    fs::path other = zalb::test::freshFolder("badid-src");
+    StudyFixture fixture;
+    fixture.id = 7;
+    const std::string good = fixture.bytes();
+    struct Case {
+        const char* what;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"root id", "<zalbStudy version=\"1\" id=\"7\"", "<zalbStudy version=\"1\" id=\"x7\""},
+        {"study id", "<study id=\"7\">", "<study id=\"7a\">"},
+        {"patient id", "<patient id=\"7\">", "<patient id=\"\">"},
+        {"event id", "<event id=\"1\"", "<event id=\"one\""},
+        {"event modo", "modo=\"0\"", "modo=\"0x1\""},
+        {"time", "<time>10:15</time>", "<time>25:15</time>"},
+    };
+    fs::path target = storeWith("badid-dst", {4});
+    TRawFileZALBDatabase db(target.string());
+    auto before = snapshot(target);
+    int row = 0;
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        size_t at = bytes.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        bytes.replace(at, c.from.size(), c.to);
+        std::string base = "bad" + std::to_string(++row);
+        writeBytes(other / (base + ".zalb"), bytes);
+        writeBytes(other / "00000007.zalb", bytes);
+        std::string zip = zipOf(other, "[zalbArchive]\\nStudyID=7\\n", {"00000007.zalb"});
+        try {
+            db.importStudyFiles((other / (base + ".*")).string());
+            ADD_FAILURE() << c.what << ": imported from the folder";
+        } catch (const zalb::Failure& failure) {
+            EXPECT_THAT(failure.what(), HasSubstr(base + ".zalb")) << c.what;
+        }
+        try {
+            db.importArchive(zip);
+            ADD_FAILURE() << c.what << ": imported from the archive";
+        } catch (const zalb::Failure& failure) {
+            EXPECT_THAT(failure.what(), HasSubstr("00000007.zalb")) << c.what;
+            EXPECT_THAT(failure.what(), HasSubstr(zip)) << c.what;
+        }
+        EXPECT_EQ(snapshot(target), before) << c.what;
+    }
+    // A listed number below zero names no entry of the archive.
+    std::string negative = zipOf(other, "[zalbArchive]\\nStudyID=-7\\n", {"00000007.zalb"});
+    EXPECT_THROW(db.importArchive(negative), zalb::Failure);
+    EXPECT_EQ(snapshot(target), before);
+    EXPECT_EQ(studyIds(db), std::vector<int>{4});
+}
+
+// An import that fails while entering the study (the disk fills as the study
+// index is written) puts the store back exactly: records it held before stay,
+// even a patient record of the number the import drew.
+TEST(StoreImport, AFailureWhileEnteringPutsTheStoreBackExactly) {
+    fs::path source = storeWith("enter-src", {3});
+    fs::path zip = zalb::test::freshFolder("enter-zip") / "one.zip";
+    TRawFileZALBDatabase(source.string()).exportArchive({"3"}, zip.string());
+
+    fs::path target = zalb::test::freshFolder("enter-dst");
+    StudyFixture big;
+    big.id = 4;
+    big.conclusions = std::string(6000, 'c'); // a study index larger than the limit below
+    writeBytes(target / numbered(4, ".zalb"), big.bytes());
+    StudyFixture five;
+    five.id = 5;
+    five.name = "Anterior";
+    writeBytes(target / numbered(5, ".zalb"), five.bytes());
+    TRawFileZALBDatabase db(target.string());
+    db.deleteStudy(5); // its patient record stays, and 5 is the next number
+    ASSERT_EQ(db.nextStudyNumber(), 5);
+    auto before = snapshot(target);
+    ASSERT_LT(before.at("PATIENTS").size() + 1024, 4096u);
+    ASSERT_GT(before.at("STUDIES").size(), 4096u);
+
+    {
+        FileSizeLimit full(4096);
+        EXPECT_THROW(db.importArchive(zip.string()), zalb::Failure);
+    }
+    EXPECT_EQ(snapshot(target), before);
+    EXPECT_EQ(studyIds(db), std::vector<int>{4});
+    patientStruct patient;
+    ASSERT_TRUE(db.findPatient(5, &patient));
+    EXPECT_EQ(patient.name, "Anterior");
+    EXPECT_TRUE(db.takeWarnings().empty());
+}
+
+// Archives and imported files get the folder's usual permissions, and entry
+// dates follow the DOS rule both ways.
+TEST(StoreArchive, EntryDatesAndPermissions) {
+    ::umask(022);
+    fs::path root = storeWith("dates", {3, 4});
+    auto setLocalTime = [](const fs::path& path, int year, int month, int day, int hour, int minute, int second) {
+        struct tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = hour;
+        local.tm_min = minute;
+        local.tm_sec = second;
+        local.tm_isdst = -1;
+        struct timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&local), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    setLocalTime(root / "00000003.report", 2024, 3, 5, 10, 15, 30);
+    setLocalTime(root / "00000004.zalb", 1975, 6, 1, 12, 0, 0); // before any DOS date
+    TRawFileZALBDatabase db(root.string());
+    fs::path zip = zalb::test::freshFolder("dates-zip") / "dated.zip";
+    db.exportArchive({"3", "4"}, zip.string());
+    EXPECT_EQ(fs::status(zip).permissions(), fs::perms(0644));
+
+    // The local headers, read by hand: name at 30, time at 10 and date at 12.
+    std::string bytes = readBytes(zip);
+    auto dosOf = [&](const std::string& name) {
+        for (size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 4)) {
+            auto u16 = [&](size_t offset) {
+                return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + offset])) |
+                       static_cast<unsigned>(static_cast<unsigned char>(bytes[at + offset + 1])) << 8;
+            };
+            if (bytes.compare(at + 30, name.size(), name) == 0)
+                return std::pair<unsigned, unsigned>{u16(10), u16(12)};
+        }
+        return std::pair<unsigned, unsigned>{~0u, ~0u};
+    };
+    EXPECT_EQ(dosOf("00000003.report"),
+              (std::pair<unsigned, unsigned>{(10u << 11) | (15u << 5) | 15u, ((2024u - 1980u) << 9) | (3u << 5) | 5u}));
+    EXPECT_EQ(dosOf("00000004.zalb"), (std::pair<unsigned, unsigned>{0u, 0u}));
+    EXPECT_THAT(runCommand("zipinfo -v " + quoted(zip)).output, HasSubstr("2024 Mar 5 10:15:30"));
+
+    fs::path target = zalb::test::freshFolder("dates-dst");
+    TRawFileZALBDatabase into(target.string());
+    EXPECT_EQ(into.importArchive(zip.string()), 2);
+    fs::path report = target / numbered(1, ".report");
+    struct stat st{};
+    ASSERT_EQ(::stat(report.c_str(), &st), 0);
+    struct tm local{};
+    ::localtime_r(&st.st_mtime, &local);
+    EXPECT_EQ((std::vector<int>{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                local.tm_sec}),
+              (std::vector<int>{2024, 3, 5, 10, 15, 30}));
+    for (const char* name : {"00000001.zalb", "00000001.report", "00000002.zalb", "00000002.report"})
+        EXPECT_EQ(fs::status(target / name).permissions(), fs::perms(0644)) << name;
 }

@@ -107,3 +107,25 @@ TEST(StoreHeadings, MalformedFilesGiveEmptyListsAndAreKept) {
     EXPECT_EQ(kept, 2);
     EXPECT_THAT(readBytes(root / "HEADINGS"), HasSubstr("<headingTable version=\"1\"/>"));
 }
+
+// A letterhead file that cannot even be read is kept aside too, so the next
+// save cannot replace what the user may still recover.
+TEST(StoreHeadings, AnUnreadableLetterheadFileIsKeptAside) {
+    fs::path root = zalb::test::freshFolder("headings-unreadable");
+    fs::create_directory(root / "HEADINGS"); // reading it fails
+    writeBytes(root / "HEADINGS" / "inside", "kept");
+    TRawFileZALBDatabase db(root.string());
+    EXPECT_TRUE(db.getHeadings().empty());
+    auto warnings = db.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("HEADINGS"));
+    EXPECT_TRUE(fs::is_regular_file(root / "HEADINGS"));
+    int kept = 0;
+    for (const auto& name : namesIn(root))
+        if (name.rfind("HEADINGS.unreadable-", 0) == 0 && readBytes(root / name / "inside") == "kept")
+            ++kept;
+    EXPECT_EQ(kept, 1);
+    db.getHeadings().push_back({"Nuevo", "", "", "", "", "true"});
+    db.saveHeadings();
+    EXPECT_THAT(readBytes(root / "HEADINGS"), HasSubstr("<name>Nuevo</name>"));
+}

@@ -1,6 +1,7 @@
 #include "study/ZALBDatabase.h"
 
 #include "platform/Errors.h"
+#include "study/ZALBStudy.h"
 #include "tests/study/StoreTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -216,4 +217,41 @@ TEST(StoreIndex, PatientOperations) {
     EXPECT_FALSE(reread.findPatient(1, &miss));
     TRawFileZALBDatabase third(root.string());
     EXPECT_TRUE(allPatients(third).empty());
+}
+
+// A study file under another number's name (an interrupted import, a copy by
+// hand) is listed under the name the store opens it by, never twice under the
+// number written inside it.
+TEST(StoreIndex, RebuildListsAFileUnderTheNumberOfItsName) {
+    fs::path root = zalb::test::freshFolder("rebuild-name");
+    StudyFixture copy;
+    copy.id = 12; // says 12 inside...
+    copy.name = "Copia";
+    writeBytes(root / "00000003.zalb", copy.bytes()); // ...but is file 3
+    StudyFixture twelve;
+    twelve.id = 12;
+    twelve.name = "Doce";
+    putStudy(root, twelve);
+
+    TRawFileZALBDatabase db(root.string());
+    EXPECT_EQ(idsOf(allStudies(db)), (std::vector<int>{3, 12}));
+    std::vector<int> patientIds;
+    for (const auto& p : allPatients(db))
+        patientIds.push_back(p.id);
+    EXPECT_EQ(patientIds, (std::vector<int>{3, 12}));
+    patientStruct patient;
+    ASSERT_TRUE(db.findPatient(3, &patient));
+    EXPECT_EQ(patient.name, "Copia");
+    auto warnings = db.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("00000003.zalb"));
+
+    TZALBStudy* study = db.openStudy(3);
+    ASSERT_NE(study, nullptr);
+    db.saveStudy(study); // now it says 3 inside too
+    db.closeStudy(study);
+    EXPECT_THAT(readBytes(root / "00000003.zalb"), HasSubstr("<study id=\"3\">"));
+    db.deleteStudy(3);
+    EXPECT_TRUE(fs::exists(root / "00000012.zalb")) << "deleting the copy leaves study 12 alone";
+    EXPECT_EQ(idsOf(allStudies(db)), std::vector<int>{12});
 }

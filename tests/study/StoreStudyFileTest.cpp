@@ -10,9 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <map>
-#include <sys/resource.h>
 
 using namespace storetest;
 using testing::HasSubstr;
@@ -242,8 +240,6 @@ TEST(StoreStudyFile, OpenStudyRefusals) {
     EXPECT_FALSE(fs::exists(root / "00000001.report"));
 }
 
-// A full disk, simulated by a file-size limit (which also holds for root, who
-// writes into read-only folders).
 TEST(StoreStudyFile, ASaveThatCannotWriteLeavesEveryFileAsItWas) {
     fs::path root = zalb::test::freshFolder("readonly");
     TRawFileZALBDatabase db(root.string());
@@ -256,15 +252,11 @@ TEST(StoreStudyFile, ASaveThatCannotWriteLeavesEveryFileAsItWas) {
     study->setProperty("patient/name", "Otro Nombre");
     study->setProperty("conclusions", "changed");
     db.getHeadings().push_back({std::string(3000, 'h'), "", "", "", "", "true"});
-    struct rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(db.saveStudy(study), zalb::Failure);
-    EXPECT_THROW(db.saveHeadings(), zalb::Failure);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        FileSizeLimit full(1024);
+        EXPECT_THROW(db.saveStudy(study), zalb::Failure);
+        EXPECT_THROW(db.saveHeadings(), zalb::Failure);
+    }
 
     std::map<std::string, std::string> after;
     for (const auto& name : namesIn(root))
@@ -275,4 +267,30 @@ TEST(StoreStudyFile, ASaveThatCannotWriteLeavesEveryFileAsItWas) {
     ASSERT_TRUE(db.findPatient(1, &found));
     EXPECT_EQ(found.name, "Jos\xc3\xa9 Mar\xc3\xad" "a");
     db.closeStudy(study);
+}
+
+// A new study whose index entry cannot be written is not entered, and leaves
+// no report-data file of its number behind.
+TEST(StoreStudyFile, ACreateThatCannotWriteTheIndexLeavesNoFile) {
+    fs::path root = zalb::test::freshFolder("create-full");
+    StudyFixture big;
+    big.id = 1;
+    big.conclusions = std::string(6000, 'c'); // a study index larger than the limit below
+    writeBytes(root / "00000001.zalb", big.bytes());
+    TRawFileZALBDatabase db(root.string());
+    patientStruct p = patient();
+    db.addPatient(&p);
+    ASSERT_EQ(p.id, 2);
+    auto before = snapshot(root);
+    {
+        FileSizeLimit full(4096);
+        studyStruct h = header();
+        EXPECT_THROW(db.createStudy(&h, measurements()), zalb::Failure);
+    }
+    EXPECT_EQ(snapshot(root), before);
+    EXPECT_FALSE(db.isStudyOpen(2));
+    EXPECT_EQ(db.nextStudyNumber(), 2);
+    studyStruct record;
+    ASSERT_TRUE(db.getFirstStudy(&record));
+    EXPECT_FALSE(db.getNextStudy(&record)) << "only study 1 is listed";
 }

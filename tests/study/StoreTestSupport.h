@@ -4,7 +4,10 @@
 #include "tests/support/TestEnv.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <map>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +38,33 @@ inline std::vector<std::string> namesIn(const fs::path& folder) {
 }
 
 inline std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Every file of a folder with its bytes, hidden ones included.
+inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& name : namesIn(folder))
+        files[name] = readBytes(folder / name);
+    return files;
+}
+
+// A full disk, simulated by a file-size limit (which also holds for root, who
+// writes into read-only folders): writes past `bytes` fail while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved {};
+};
 
 // A study file as another installation writes it, ISO-8859-1 bytes.
 struct StudyFixture {
