@@ -36,6 +36,24 @@ Document parseStudy(const std::string& path) {
     return Document::parseMemory(bytes, path);
 }
 
+// Puts `value` in place of the record numbered `id` and saves the index; a failed
+// save puts the old record back, so memory and file agree.
+template <typename Record, typename Save>
+void replaceIndexed(std::vector<Record>& records, int id, const Record& value, Save save)
+{
+    auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
+    if (found == records.end())
+        return;
+    Record previous = *found;
+    *found = value;
+    try {
+        save();
+    } catch (...) {
+        *found = previous;
+        throw;
+    }
+}
+
 } // namespace
 
 // ---- Protocol and measurements ----------------------------------------------
@@ -264,28 +282,8 @@ void TRawFileZALBDatabase::saveStudy(TZALBStudy* study) {
     writeResultSet(root, study);
     doc.save(studyPath(n)); // a failure leaves the old file and both indexes as they were
 
-    auto study_ = std::find_if(studies.begin(), studies.end(), [&](const auto& s) { return s.id == n; });
-    if (study_ != studies.end()) {
-        studyStruct previous = *study_;
-        *study_ = record;
-        try {
-            saveStudyIndex();
-        } catch (...) {
-            *study_ = previous;
-            throw;
-        }
-    }
-    auto patient_ = std::find_if(patients.begin(), patients.end(), [&](const auto& p) { return p.id == n; });
-    if (patient_ != patients.end()) {
-        patientStruct previous = *patient_;
-        *patient_ = patient;
-        try {
-            savePatientIndex();
-        } catch (...) {
-            *patient_ = previous;
-            throw;
-        }
-    }
+    replaceIndexed(studies, n, record, [this] { saveStudyIndex(); });
+    replaceIndexed(patients, n, patient, [this] { savePatientIndex(); });
 }
 
 void TRawFileZALBDatabase::closeStudy(TZALBStudy* study) {

@@ -194,56 +194,48 @@ void TRawFileZALBDatabase::writePatientElement(Element& parent, const patientStr
 
 // ---- Index files -----------------------------------------------------------
 
-void TRawFileZALBDatabase::loadStudyIndex() {
-    std::string path = pathOf("STUDIES");
+void TRawFileZALBDatabase::loadIndex(const char* fileName, const char* what,
+                                     const std::function<void(const Element&)>& read,
+                                     void (TRawFileZALBDatabase::*rebuild)()) {
+    std::string path = pathOf(fileName);
     if (!fs::exists(path)) {
-        rebuildStudyIndex();
+        (this->*rebuild)();
         return;
     }
     std::string bytes = zalb::readFile(path);
-    studies.clear();
     try {
         Document doc = Document::parseMemory(bytes, path);
-        std::vector<studyStruct> loaded;
-        for (Element study = doc.root().firstChild("study"); study; study = study.nextSibling("study"))
-            loaded.push_back(readStudyElement(study));
-        studies = std::move(loaded);
+        read(doc.root());
         return;
     } catch (const zalb::Failure& failure) {
-        keepAside(path, std::string("The study index could not be read (") + failure.what() + ")");
+        keepAside(path, std::string("The ") + what + " index could not be read (" + failure.what() + ")");
     }
     try {
-        rebuildStudyIndex();
-        warnings.push_back("The study index was rebuilt from the study files");
+        (this->*rebuild)();
+        warnings.push_back(std::string("The ") + what + " index was rebuilt from the study files");
     } catch (const zalb::Failure& failure) {
-        warnings.push_back(std::string("The study index could not be rebuilt: ") + failure.what());
+        warnings.push_back(std::string("The ") + what + " index could not be rebuilt: " + failure.what());
     }
 }
 
+void TRawFileZALBDatabase::loadStudyIndex() {
+    studies.clear();
+    loadIndex("STUDIES", "study", [this](const Element& root) {
+        std::vector<studyStruct> loaded;
+        for (Element study = root.firstChild("study"); study; study = study.nextSibling("study"))
+            loaded.push_back(readStudyElement(study));
+        studies = std::move(loaded);
+    }, &TRawFileZALBDatabase::rebuildStudyIndex);
+}
+
 void TRawFileZALBDatabase::loadPatientIndex() {
-    std::string path = pathOf("PATIENTS");
-    if (!fs::exists(path)) {
-        rebuildPatientIndex();
-        return;
-    }
-    std::string bytes = zalb::readFile(path);
     patients.clear();
-    try {
-        Document doc = Document::parseMemory(bytes, path);
+    loadIndex("PATIENTS", "patient", [this](const Element& root) {
         std::vector<patientStruct> loaded;
-        for (Element patient = doc.root().firstChild("patient"); patient; patient = patient.nextSibling("patient"))
+        for (Element patient = root.firstChild("patient"); patient; patient = patient.nextSibling("patient"))
             loaded.push_back(readPatientElement(patient));
         patients = std::move(loaded);
-        return;
-    } catch (const zalb::Failure& failure) {
-        keepAside(path, std::string("The patient index could not be read (") + failure.what() + ")");
-    }
-    try {
-        rebuildPatientIndex();
-        warnings.push_back("The patient index was rebuilt from the study files");
-    } catch (const zalb::Failure& failure) {
-        warnings.push_back(std::string("The patient index could not be rebuilt: ") + failure.what());
-    }
+    }, &TRawFileZALBDatabase::rebuildPatientIndex);
 }
 
 void TRawFileZALBDatabase::saveStudyIndex() {

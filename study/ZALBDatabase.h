@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Registry.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -186,6 +187,10 @@ private:
     std::string studyPath(int number) const;
     std::string reportPath(int number) const;
 
+    // Reads an index file through `read`; a missing one is rebuilt, an unreadable one
+    // is kept aside and rebuilt, with a warning.
+    void loadIndex(const char* fileName, const char* what, const std::function<void(const zalb::xml::Element&)>& read,
+                   void (TRawFileZALBDatabase::*rebuild)());
     void loadStudyIndex();
     void saveStudyIndex();
     void loadPatientIndex();
