@@ -115,6 +115,19 @@ void TMainForm::formCreate()
     translation::setLanguage(code);
 }
 
+void TMainForm::showStoreWarnings()
+{
+    if (!zalbDatabase)
+        return;
+    const std::vector<std::string> warnings = zalbDatabase->takeWarnings();
+    if (warnings.empty())
+        return;
+    QString text = tx("El almacén de estudios se ha reparado:");
+    for (const std::string& warning : warnings)
+        text += "\n" + QString::fromStdString(warning);
+    showMessage(this, text);
+}
+
 QAction* TMainForm::makeAction(const char* name, const char* caption, const QKeySequence& shortcut, const char* hint,
                                const char* icon)
 {

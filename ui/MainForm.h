@@ -35,6 +35,10 @@ public:
     // Translates every text again from its Spanish message id.
     void retranslate();
 
+    // Tells the user, once, what the store repaired on its own at start-up
+    // (an unreadable index kept aside and rebuilt, a study file left out).
+    void showStoreWarnings();
+
     // The caption of a study window for a study.
     static QString studyCaption(TZALBStudy* study);
 

@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     zalb::ui::mainForm->showMaximized();
     QApplication::processEvents();
     QThread::msleep(2500); // the pause of the original entry, with the window up
+    zalb::ui::mainForm->showStoreWarnings();
     int result = application.exec();
     // The windows live until the program ends; destroying the main window
     // writes its settings. The store is never released.

@@ -617,6 +617,26 @@ private slots:
         QCOMPARE(formOpenStudy->listStudies->headerItem()->text(0), QString("Estudio N°"));
     }
 
+    void repairsOfTheStoreAreShownOnce()
+    {
+        {
+            std::ofstream broken(uitest::storeFolder() / "STUDIES", std::ios::trunc);
+            broken << "<studyTable version=\"1\"><study";
+        }
+        MessageRecorder messages;
+        startProgram();
+        mainForm->showStoreWarnings();
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.last().text.startsWith("El almacén de estudios se ha reparado:\n"));
+        QVERIFY(messages.last().text.contains("STUDIES"));
+        mainForm->showStoreWarnings();
+        QCOMPARE(messages.count(), 1);
+
+        startProgram();
+        mainForm->showStoreWarnings();
+        QCOMPARE(messages.count(), 1); // the rebuilt index reads cleanly the next time
+    }
+
     void noExceptionCrossesTheEventLoop()
     {
         MessageRecorder messages;
