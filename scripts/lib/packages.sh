@@ -6,7 +6,7 @@ ZALB_PACKAGES=(
   gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-  qpdf poppler-utils zip unzip xvfb xauth locales tzdata
+  qpdf poppler-utils zip unzip xvfb xauth locales tzdata python3
 )
 
 zalb_install_packages() {
