@@ -198,6 +198,11 @@ void TCosinorGraphic::drawGrid()
 
     const QFont font = chartFont();
     const int textH = Canvas::textHeight(font);
+    // From here on the brush is white: texts stand on a white box of their size.
+    auto opaqueText = [&](int x, int y, const std::string& text) {
+        c.fillRect(x, y, x + Canvas::textWidth(text, font), y + textH, clWhite);
+        c.text(x, y, text, clBlack, font);
+    };
     auto rimPoint = [&](double degrees) {
         const double a = degrees * pi / 180;
         return QPoint(static_cast<int>(L + r + r * std::cos(a)), static_cast<int>(T + r + r * std::sin(a)));
@@ -208,8 +213,7 @@ void TCosinorGraphic::drawGrid()
         const int textW = Canvas::textWidth(text, font);
         const int x = static_cast<int>(L + r + (r + 12) * std::cos(a) - textW / 2);
         const int y = static_cast<int>(T + r + (r + 12) * std::sin(a) - textH / 2);
-        c.fillRect(x, y, x + textW, y + textH, clWhite); // white brush behind the text
-        c.text(x, y, text, clBlack, font);
+        opaqueText(x, y, text);
     };
     for (int h = 0; h < 12; ++h) {
         hourLabel(h);
@@ -231,9 +235,9 @@ void TCosinorGraphic::drawGrid()
     for (int i = 0; i <= 3; ++i) {
         const int x = L + i * r / 3;
         c.line(x, T - 34, x, T - 26, black);
-        c.text(x - 5, T - 45, std::to_string(60 - 20 * i), clBlack, font);
+        opaqueText(x - 5, T - 45, std::to_string(60 - 20 * i)); // its box covers the tick's top
     }
-    c.text(L + r + 10, T - 45, "[mmHg]", clBlack, font);
+    opaqueText(L + r + 10, T - 45, "[mmHg]");
 }
 
 void TCosinorGraphic::drawGraph()

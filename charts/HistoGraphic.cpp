@@ -169,7 +169,8 @@ void THistoGraphic::drawCurve(int serie)
         while (j < sampleCount && sampleRejected(study, j))
             ++j;
         const int x1 = axes_.X(t), y1 = axes_.Y(sampleValue(study, s.column, i));
-        if (j < sampleCount - 1 && sampleTime(study, j) <= axes_.xMax) {
+        // Joined only to a sample before the last one and before the axis end.
+        if (j < sampleCount - 1 && sampleTime(study, j) < axes_.xMax) {
             const int x2 = axes_.X(sampleTime(study, j)), y2 = axes_.Y(sampleValue(study, s.column, j));
             if (x1 != x2 || y1 != y2) {
                 c.line(x1, y1, x2, y2, pen);

@@ -124,15 +124,19 @@ std::vector<TSeriesGraphic::Band> TSeriesGraphic::asleepBands() const
         return bands;
     if (*sleep > *wake)
         *wake += 1;
-    // One band for every night the time axis spans, cut to the axis.
-    const double span = upperTime - lowerTime;
+    // One band for every night the time axis spans. A night begun before the
+    // axis starts at its left end; the last night keeps its own end, past the
+    // axis end if need be, and only the picture cuts it.
     const double day = std::floor(lowerTime);
     for (double night = day - 1; night <= std::floor(upperTime) + 1; night += 1) {
         const double s = std::max(night + *sleep - lowerTime, 0.0);
-        const double a = std::min(night + *wake - lowerTime, span);
+        const double a = night + *wake - lowerTime;
         if (a <= s)
             continue;
-        bands.push_back({edgeColumn(s), edgeColumn(a)});
+        const Band band{edgeColumn(s), edgeColumn(a)};
+        if (band.left >= picture().width())
+            break; // this night and the later ones lie right of the picture
+        bands.push_back(band);
     }
     return bands;
 }
@@ -167,7 +171,7 @@ void TSeriesGraphic::drawGrid()
         const TColor special = zalb::charts::specialColor(study);
         for (double day = std::floor(lowerTime); day <= std::floor(upperTime); day += 1) {
             const double s = std::max(day + *specialInit - lowerTime, 0.0);
-            const double e = std::min(day + *specialEnd - lowerTime, span);
+            const double e = day + *specialEnd - lowerTime;
             if (e <= s)
                 continue;
             c.fillRect(edgeColumn(s), plotTop(), edgeColumn(e), plotBottom(), special);

@@ -122,6 +122,8 @@ TEST_F(StudyWindow, PlusAndMinusStepTheSelection)
         selectSample(1);
         const Step steps[] = {{Qt::Key_Plus, Qt::KeypadModifier, 2}, {Qt::Key_Plus, Qt::NoModifier, 3},
                               {Qt::Key_Minus, Qt::KeypadModifier, 2}, {Qt::Key_Minus, Qt::NoModifier, 1},
+                              // The main keyboard's plus and minus key, unshifted and shifted.
+                              {Qt::Key_Equal, Qt::NoModifier, 2}, {Qt::Key_Underscore, Qt::ShiftModifier, 1},
                               {Qt::Key_A, Qt::NoModifier, 1}, {Qt::Key_Minus, Qt::NoModifier, 0},
                               {Qt::Key_Minus, Qt::NoModifier, 0}};
         for (const Step& step : steps) {

@@ -2,6 +2,7 @@
 #include "study/ZALBAnalyzer.h"
 #include "tests/charts/ChartTestSupport.h"
 
+#include <QFontMetrics>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -69,9 +70,17 @@ TEST_F(DialFixture, GeometryOfA320By350Dial)
         dots += px(x, 20) == 0x000000u;
     EXPECT_GT(dots, 40);
     EXPECT_LT(dots, 110) << "dotted, not solid";
+    // Ticks from row 16 to row 23 under their labels at (x - 5, 5); the brush is
+    // white there, so each label's box of text height whitens the tick's top.
+    const int textH = QFontMetrics(zalb::charts::chartFont()).height();
+    ASSERT_GT(5 + textH, 16) << "the label box reaches the tick";
+    ASSERT_LT(5 + textH, 24);
     for (int x : {20, 65, 110, 155}) {
-        EXPECT_EQ(px(x, 16), 0x000000u) << "tick at " << x;
-        EXPECT_EQ(px(x, 23), 0x000000u) << "tick at " << x;
+        for (int y = 16; y < 5 + textH; ++y)
+            EXPECT_EQ(px(x, y), 0xFFFFFFu) << "tick at " << x << " under its label, row " << y;
+        for (int y = 5 + textH; y < 24; ++y)
+            EXPECT_EQ(px(x, y), 0x000000u) << "tick at " << x << ", row " << y;
+        EXPECT_NE(px(x, 24), 0x000000u) << "the tick leaves out its last pixel, at " << x;
     }
     savePicture(dial->grab().toImage(), "cosinor-panel");
     savePicture(dial->picture(), "cosinor-dial");

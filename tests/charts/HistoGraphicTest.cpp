@@ -195,3 +195,72 @@ TEST_F(HistoFixture, DragOnTheLabelBandPansAndZooms)
     EXPECT_EQ(px(X(122, 0), 199), 0xFFFFFFu);
     EXPECT_EQ(px(38, 100), 0xFFFFFFu) << "not even the shading";
 }
+
+// The curve style draws the series over time: each accepted sample joined to
+// the next accepted one when that one comes before the last sample and before
+// the axis end, else one black pixel; the drawing stops past the axis end.
+TEST(HistoCurve, SamplesJoinedOverTime)
+{
+    // 12:00 .. 18:00 on the 400 columns of the plot; values 0..200 on its 200 rows.
+    const double xMin = at(12), xMax = at(18);
+    const double xScale = 400 / (xMax - xMin);
+    auto cx = [&](double hours) { return 40 + static_cast<int>(std::trunc((at(hours) - xMin) * xScale + 0.5)); };
+    auto cy = [](double v) { return 200 + static_cast<int>(std::trunc(v * -1.0 + 0.5)); };
+    struct Sample {
+        double hours;
+        int ps;
+        bool rejected;
+    };
+    // Rows 90 and 70 lie off the percent grid (every 20 rows).
+    const Sample samples[] = {
+        {12.5, 110, false}, {13, 110, false}, {14, 150, true}, {15, 110, false},
+        {16, 130, false},   {17, 130, false}, {18, 130, false}, {20, 130, false}, {21, 130, false},
+    };
+    TestStudy data;
+    for (const Sample& s : samples)
+        data.add(at(s.hours), s.ps, 80, 70, s.rejected);
+    data.analyse();
+    QWidget parent;
+    auto* chart = new THistoGraphic(&parent);
+    chart->setStudy(&data.study);
+    chart->AddSeries("PS", 0xFF0000, true);
+    chart->setValueLimits(xMin, xMax, 0, 200);
+    chart->setStyle(THistoGraphic::gsCurve);
+    chart->setBounds(0, 0, panelW, panelH);
+    const QImage& p = chart->picture();
+    savePicture(p, "histogram-curve");
+    const std::uint32_t blue = 0xFF0000, black = 0; // 0x00BBGGRR
+    struct Probe {
+        const char* what;
+        int x, y;
+        std::uint32_t colour;
+    };
+    const Probe probes[] = {
+        {"12:30 joined to 13:00", cx(12.5), cy(110), blue},
+        {"between them", (cx(12.5) + cx(13)) / 2, cy(110), blue},
+        {"13:00 joined over the rejected 14:00 to 15:00", cx(14), cy(110), blue},
+        {"the rejected sample is not drawn", cx(14), cy(150), 0xFFFFFF},
+        {"15:00 joined to 16:00, first pixel", cx(15), cy(110), blue},
+        {"16:00 joined to 17:00", (cx(16) + cx(17)) / 2, cy(130), blue},
+        {"17:00: the next sample lies at the axis end, not before it", cx(17), cy(130), black},
+        {"no line toward 18:00", cx(17) + 1, cy(130), 0xFFFFFF},
+        {"no line toward 18:00, last column", 439, cy(130), 0xFFFFFF},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(colourAt(p, probe.x, probe.y), probe.colour) << probe.what;
+    EXPECT_TRUE(chart->lastCounts().empty()) << "no bins are counted for a curve";
+
+    // The last sample is never joined: the one before it ends in a black pixel.
+    TestStudy three;
+    three.add(at(13), 110, 80, 70);
+    three.add(at(14), 110, 80, 70);
+    three.add(at(15), 110, 80, 70);
+    three.analyse();
+    chart->setStudy(&three.study);
+    EXPECT_EQ(colourAt(p, cx(13), cy(110)), blue);
+    EXPECT_EQ(colourAt(p, cx(14) - 1, cy(110)), blue) << "13:00 joined to 14:00";
+    EXPECT_EQ(colourAt(p, cx(14), cy(110)), black) << "14:00: its next sample is the last";
+    EXPECT_EQ(colourAt(p, cx(14) + 1, cy(110)), 0xFFFFFFu) << "no line to the last sample";
+    EXPECT_EQ(colourAt(p, cx(15), cy(110)), black) << "the last sample: one black pixel";
+    chart->setStudy(&data.study); // the chart must not outlive the study it watches
+}

@@ -360,3 +360,53 @@ TEST(SeriesBands, EveryNightAndEveryDaysSpecialInterval)
         }
     }
 }
+
+// The last night's band keeps its own end when the recording stops before the
+// wake-up time: the band (and its thresholds) run past the end of the time axis.
+TEST(SeriesBands, LastNightRunsPastTheAxisEnd)
+{
+    TestStudy data;
+    for (int k = 0; k <= 68 * 2; ++k)
+        data.add(at(10 + k * 0.5), 150, 70, 60); // 10:00 of day 0 to 06:00 of day 3
+    data.analyse();
+    data.study.setSelectedTime(at(10));
+    QWidget parent;
+    auto* chart = new TSeriesGraphic(&parent);
+    chart->setStudy(&data.study);
+    chart->AddSeries("PS", 0x0000FF, true);
+    chart->setValueLimits(0, 200);
+    chart->setScaleInterval(10.0 / 86400, 10);
+    chart->setMeanVisible(true);
+    chart->setBounds(0, 0, panelW, panelH);
+    const QImage& p = chart->picture();
+    savePicture(p, "series-past-the-end");
+    const double perDay = 600 / (68.0 / 24) - 5;
+    const int axisEnd = edgeColumnOf(68.0 / 24, perDay);
+    const int xs = edgeColumnOf(61.0 / 24, perDay), xa = edgeColumnOf(69.0 / 24, perDay);
+    ASSERT_EQ(axisEnd, 626);
+    ASSERT_EQ(xa, 634);
+    // A time grid line may fall on one of the columns; every other one shows the band.
+    const std::uint32_t asleep = 0xC0C0C0, grid = 0xD0D0D0;
+    int band = 0;
+    for (int x = axisEnd + 1; x < xa; ++x) {
+        const auto c = colourAt(p, x, 150);
+        EXPECT_TRUE(c == asleep || c == grid) << x;
+        band += c == asleep;
+    }
+    EXPECT_GE(band, xa - axisEnd - 2);
+    for (int x = xa; x < 640; ++x) {
+        const auto c = colourAt(p, x, 150);
+        EXPECT_TRUE(c == 0xFFFFFFu || c == grid) << "after the wake-up, at " << x;
+    }
+    // Thresholds: asleep rows up to the band's right edge, awake rows after it.
+    for (int row : {rowOf(120, 0, -1.0), rowOf(80, 0, -1.0)}) {
+        EXPECT_EQ(colourAt(p, xs + 1, row), 0u) << row;
+        EXPECT_EQ(colourAt(p, xa - 1, row), 0u) << row;
+        EXPECT_NE(colourAt(p, xa + 2, row), 0u) << row;
+    }
+    for (int row : {rowOf(140, 0, -1.0), rowOf(90, 0, -1.0)}) {
+        EXPECT_NE(colourAt(p, axisEnd + 2, row), 0u) << row;
+        EXPECT_EQ(colourAt(p, xa + 1, row), 0u) << row;
+        EXPECT_EQ(colourAt(p, 639, row), 0u) << row;
+    }
+}

@@ -190,3 +190,43 @@ TEST(PressureMultiDay, EveryNightHasItsBandAndThresholds)
         EXPECT_EQ(colourAt(chart->picture(), x, rowOf(120)), 0x000000u) << "night " << night;
     }
 }
+
+// A recording that ends before the wake-up time: the zones keep the night's own
+// wake-up column, past the end of the time axis, as their outline and
+// rectangles name it.
+TEST(PressureZones, LastNightRunsPastTheAxisEnd)
+{
+    TestStudy data;
+    for (int k = 0; k <= 68 * 2; ++k)
+        data.add(at(10 + k * 0.5), 150, 70, 60); // 10:00 of day 0 to 06:00 of day 3
+    data.analyse();
+    data.study.setSelectedTime(at(10));
+    QWidget parent;
+    auto* chart = new TZALBGraphic(&parent);
+    chart->setStudy(&data.study);
+    chart->setValueLimits(0, 200);
+    chart->setScaleInterval(10.0 / 86400, 10);
+    chart->setViewStyle(TZALBGraphic::vsHipoHiper);
+    chart->setBounds(0, 0, panelW, panelH);
+    const QImage& p = chart->picture();
+    savePicture(p, "pressure-past-the-end");
+    const double perDay3 = 600 / (68.0 / 24) - 5;
+    auto edge = [&](double hours) { return 40 + static_cast<int>(std::trunc(hours / 24 * perDay3 + 0.5)); };
+    const int xR = edge(68), xA = edge(69);
+    ASSERT_EQ(xR, 626);
+    ASSERT_EQ(xA, 634);
+    // Between the axis end and the wake-up the outline runs along the awake
+    // threshold (140) out to xA and back along the asleep one (120): red there.
+    for (int x = xR + 1; x < xA; ++x) {
+        for (int v = 122; v <= 138; v += 4)
+            EXPECT_EQ(colourAt(p, x, rowOf(v)), 0x0000FFu) << x << " at " << v;
+        EXPECT_EQ(colourAt(p, x, rowOf(120)), 0u) << "asleep systolic threshold at " << x;
+        EXPECT_EQ(colourAt(p, x, rowOf(80)), 0u) << "asleep diastolic threshold at " << x;
+        EXPECT_NE(colourAt(p, x, rowOf(145)), 0x0000FFu) << x;
+    }
+    for (int x = xA; x < 640; ++x) {
+        EXPECT_EQ(colourAt(p, x, rowOf(140)), 0u) << "awake systolic threshold at " << x;
+        EXPECT_EQ(colourAt(p, x, rowOf(90)), 0u) << "awake diastolic threshold at " << x;
+        EXPECT_NE(colourAt(p, x, rowOf(130)), 0x0000FFu) << x;
+    }
+}
