@@ -8,9 +8,15 @@
 
 namespace {
 
+// Ties to even; coordinates of a hostile template saturate instead of overflowing.
 std::int32_t roundInt(double v)
 {
-    return static_cast<std::int32_t>(std::nearbyint(v)); // ties to even
+    const double r = std::nearbyint(v);
+    if (!(r > std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(r);
 }
 
 std::int32_t defaultFormat()
@@ -76,12 +82,12 @@ void TfrView::CreateUniqueName()
 
 std::int32_t TfrView::ScaledRight() const
 {
-    return roundInt((SavedLeft + SavedWidth) * ScaleX + OffsetX);
+    return roundInt((static_cast<double>(SavedLeft) + SavedWidth) * ScaleX + OffsetX);
 }
 
 std::int32_t TfrView::ScaledBottom() const
 {
-    return roundInt((SavedTop + SavedHeight) * ScaleY + OffsetY);
+    return roundInt((static_cast<double>(SavedTop) + SavedHeight) * ScaleY + OffsetY);
 }
 
 void TfrView::CalcGaps()
@@ -95,8 +101,8 @@ void TfrView::CalcGaps()
         ScaleX = ScaleY = 1.0;
         OffsetX = OffsetY = 0;
     }
-    Left = roundInt(Left * ScaleX) + OffsetX;
-    Top = roundInt(Top * ScaleY) + OffsetY;
+    Left = roundInt(static_cast<double>(roundInt(Left * ScaleX)) + OffsetX);
+    Top = roundInt(static_cast<double>(roundInt(Top * ScaleY)) + OffsetY);
     Width = roundInt(Width * ScaleX);
     Height = roundInt(Height * ScaleY);
 
@@ -107,13 +113,13 @@ void TfrView::CalcGaps()
     const std::int32_t d = roundInt(fw * ScaleY / 2);
     FrameWidth = static_cast<float>(fw * ScaleX);
 
-    GapX = b + 2;
+    GapX = roundInt(static_cast<double>(b) + 2);
     GapY = d / 2 + 1; // truncating halving
 
-    std::int32_t right = ScaledRight();
-    std::int32_t bottom = ScaledBottom();
-    std::int32_t left = Left;
-    std::int32_t top = Top;
+    double right = ScaledRight();
+    double bottom = ScaledBottom();
+    double left = Left;
+    double top = Top;
     if (FrameTyp & frbRight)
         right -= b;
     if (FrameTyp & frbBottom)
@@ -122,7 +128,7 @@ void TfrView::CalcGaps()
         left += a;
     if (FrameTyp & frbTop)
         top += c;
-    DeviceRect = {left, top, right + 1, bottom + 1};
+    DeviceRect = {roundInt(left), roundInt(top), roundInt(right + 1), roundInt(bottom + 1)};
 }
 
 void TfrView::RestoreCoord()
@@ -332,31 +338,37 @@ void TfrPictureView::SaveToStream(TfrStream& stream)
 
 TfrRect TfrPictureView::PictureRect(const TfrRect& dr, int pw, int ph) const
 {
-    TfrRect r = dr;
-    const std::int32_t drw = dr.Right - dr.Left;
-    const std::int32_t drh = dr.Bottom - dr.Top;
+    // Sums in 64 bits: the rectangle of a hostile template saturates.
+    using I = std::int64_t;
+    const auto rect = [](I l, I t, I r, I b) {
+        return TfrRect{roundInt(static_cast<double>(l)), roundInt(static_cast<double>(t)),
+                       roundInt(static_cast<double>(r)), roundInt(static_cast<double>(b))};
+    };
+    I left = dr.Left, top = dr.Top, right = dr.Right, bottom = dr.Bottom;
+    const I drw = right - left;
+    const I drh = bottom - top;
     const bool centre = (Flags & 2) != 0;
     if (Flags & 1) {
         if ((Flags & 4) && pw > 0 && ph > 0) {
             const double kx = static_cast<double>(Width) / pw;
             const double ky = static_cast<double>(Height) / ph;
             if (kx >= ky)
-                r.Right = r.Left + roundInt(pw * ky);
+                right = left + roundInt(pw * ky);
             else
-                r.Bottom = r.Top + roundInt(ph * kx);
+                bottom = top + roundInt(ph * kx);
         }
         if (centre) {
-            const std::int32_t dx = (drw - (r.Right - r.Left)) / 2;
-            const std::int32_t dy = (drh - (r.Bottom - r.Top)) / 2;
-            r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+            const I dx = (drw - (right - left)) / 2;
+            const I dy = (drh - (bottom - top)) / 2;
+            return rect(left + dx, top + dy, right + dx, bottom + dy);
         }
-        return r;
+        return rect(left, top, right, bottom);
     }
     if (centre) {
-        r.Left += (drw - pw) / 2;
-        r.Top += (drh - ph) / 2;
+        left += (drw - pw) / 2;
+        top += (drh - ph) / 2;
     }
-    return {r.Left, r.Top, r.Left + pw, r.Top + ph};
+    return rect(left, top, left + pw, top + ph);
 }
 
 TfrLineView::TfrLineView()

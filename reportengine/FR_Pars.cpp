@@ -114,12 +114,13 @@ std::string doubleQuotes(const std::string& s)
     return out;
 }
 
-// A result text put back into the expression: a quoted text of more than two
-// characters gets every quote strictly inside it doubled.
+// A result text put back into the expression: a text beginning with a quote
+// and longer than two characters gets every quote strictly inside it doubled;
+// its first and last characters stay as they are, quote or not.
 std::string quoteResult(const std::string& text)
 {
     if (text.size() > 2 && text.front() == '\'')
-        return "'" + doubleQuotes(text.substr(1, text.size() - 2)) + "'";
+        return "'" + doubleQuotes(text.substr(1, text.size() - 2)) + text.back();
     return text;
 }
 
@@ -388,9 +389,10 @@ bool GetBrackedVariable(std::string_view text, std::size_t& start, std::size_t& 
     }
     if (open == std::string_view::npos)
         return false;
+    // Unclosed: the scan stops on the last character, and the text runs up to it.
     start = open;
-    end = std::min(i, text.size());
-    inside = std::string(text.substr(open + 1, end - open - 1));
+    end = std::min(i, text.size() - 1);
+    inside = end > open ? std::string(text.substr(open + 1, end - open - 1)) : std::string();
     return true;
 }
 

@@ -49,7 +49,8 @@ std::string frFloatToStr(double v);
 // The text strictly inside the square brackets that open at or after `start`
 // (nesting counts, brackets inside quotes do not). `start` becomes the
 // position of the opening bracket, `end` the position of the matching closing
-// bracket (or the text's length when none closes it). Positions are 0-based.
+// bracket; when none closes it, `end` is the last character, which is left
+// out of the text like a closing bracket. Positions are 0-based.
 // Returns false, and leaves both untouched, when no '[' is found.
 bool GetBrackedVariable(std::string_view text, std::size_t& start, std::size_t& end, std::string& inside);
 

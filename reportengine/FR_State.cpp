@@ -1,5 +1,7 @@
 #include "reportengine/FR_State.h"
 
+#include <clocale>
+
 #include "reportengine/FR_Class.h"
 #include "reportengine/FR_Pars.h"
 #include "reportengine/FR_Prntr.h"
@@ -22,11 +24,13 @@ std::vector<std::string> loadTexts(int first, int count)
     return texts;
 }
 
+// The user's regional separator: the program sets the C library's locale from the
+// environment at start-up (the C++ global locale stays classic).
 char processDecimalSeparator()
 {
-    const std::locale loc;
-    if (std::has_facet<std::numpunct<char>>(loc))
-        return std::use_facet<std::numpunct<char>>(loc).decimal_point();
+    const std::lconv* conv = std::localeconv();
+    if (conv && conv->decimal_point && conv->decimal_point[0] != '\0' && conv->decimal_point[1] == '\0')
+        return conv->decimal_point[0];
     return '.';
 }
 

@@ -283,13 +283,14 @@ void frReadMemo(TfrStream& stream, TfrStrings& lines)
         stream.ReadU8("memo end");
         return;
     }
-    // The count only tells an empty memo; the separators end the list. Each
-    // line consumes at least three bytes, so a bogus count cannot loop.
+    // The count only tells an empty memo; a 0 separator ends the list (any
+    // other separator, 13 written, goes on). Each line consumes at least
+    // three bytes, so a bogus count cannot loop.
     TfrStrings raw;
     for (;;) {
         const std::uint16_t n = stream.ReadU16("memo line length");
         raw.push_back(stream.ReadBytes(n, "memo line"));
-        if (stream.ReadU8("memo line separator") != 13)
+        if (stream.ReadU8("memo line separator") == 0)
             break;
     }
     linesFromStream(raw, lines);

@@ -3,6 +3,7 @@
 #include "reportengine/FR_Shape.h"
 
 #include <QBuffer>
+#include <limits>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -431,6 +432,28 @@ TEST_F(ObjectRecords, CalcGapsScalesAndRestores)
     EXPECT_EQ(f.DeviceRect, (TfrRect{1, 1, 99, 49}));
     EXPECT_EQ(f.GapX, 4);
     EXPECT_EQ(f.GapY, 2);
+}
+
+TEST_F(ObjectRecords, HostileBoundsSaturateInsteadOfOverflowing)
+{
+    // Bounds straight from a template: the scaled edges lie beyond 32 bits.
+    frCur().DocMode = dmPrinting;
+    TfrMemoView m;
+    m.SetBounds(0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0);
+    m.FrameTyp = 15;
+    m.ScaleX = m.ScaleY = 3;
+    m.OffsetX = 0x7FFFFFF0;
+    m.CalcGaps();
+    EXPECT_EQ(m.Left, 0x7FFFFFFF);
+    EXPECT_EQ(m.Top, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(m.DeviceRect.Right, 0x7FFFFFFF - 2 + 1) << "the saturated edge, in by round(1.5) and exclusive";
+    m.RestoreCoord();
+    EXPECT_EQ(m.Left, 0x7FFFFFF0);
+
+    TfrPictureView p;
+    p.Flags = 2;
+    const TfrRect r = p.PictureRect({std::numeric_limits<std::int32_t>::min(), 0, 0x7FFFFFFF, 10}, 10, 10);
+    EXPECT_EQ(r, (TfrRect{-6, 0, 4, 10}));
 }
 
 TEST_F(ObjectRecords, PictureAndLineGeometry)

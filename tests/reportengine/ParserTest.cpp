@@ -79,6 +79,7 @@ const std::vector<Case>& cases()
         {"[page#]", TfrVariant("asked page#")},
         {"page#", TfrVariant("asked PAGE#")},
         {"[Data.\"First name\"]", TfrVariant("asked Data.\"First name\"")},
+        {"[PAGE", TfrVariant("asked PAG")}, // an unclosed bracket loses the last character
         {"x + 1", TfrVariant(42.0)},
         {"%d'15/05/1998'", TfrVariant::DateTime(35930)},
         {"%d'15/05/1998' + 1", TfrVariant::DateTime(35931)},
@@ -88,6 +89,9 @@ const std::vector<Case>& cases()
         {"F()", TfrVariant()},
         {"1 + F()", TfrVariant(), "lacks an operand"},
         {"ECHO(2+2)", TfrVariant(4.0)},
+        // a result that opens a quote keeps its last character even when it is no
+        // quote; the unclosed text then runs on over the call's closing parenthesis
+        {"HALF(1)", TfrVariant("abc)")},
         // limits
         {"1+(1+(1+(1+(1+(1+(1+1))))))", TfrVariant(8.0)},
         {"1+(1+(1+(1+(1+(1+(1+(1+1)))))))", TfrVariant(), "more than 8 pending values"},
@@ -112,6 +116,8 @@ TfrParser makeParser()
             result = "'" + name + "|" + p1.toString() + "|" + p2.toString() + "|" + p3.toString() + "'";
         else if (name == "ECHO")
             result = p1.toString();
+        else if (name == "HALF")
+            result = "'abc";
         else if (name == "LOOP")
             result = "LOOP(1)";
         else if (name == "GROW")
@@ -194,9 +200,16 @@ TEST(Parser, ScanningHelpers)
     start = 0;
     ASSERT_TRUE(GetBrackedVariable("['x]y' + \"]\"]", start, end, inside));
     EXPECT_EQ(inside, "'x]y' + \"]\"");
+    // Unclosed: the scan ends on the last character, which stays outside.
     start = 0;
     ASSERT_TRUE(GetBrackedVariable("[open", start, end, inside));
-    EXPECT_EQ(inside, "open");
+    EXPECT_EQ(inside, "ope");
+    EXPECT_EQ(end, 4u);
+    start = 0;
+    ASSERT_TRUE(GetBrackedVariable("a [", start, end, inside));
+    EXPECT_EQ(inside, "");
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u);
     start = 0;
     EXPECT_FALSE(GetBrackedVariable("none", start, end, inside));
 

@@ -130,6 +130,11 @@ TEST(StreamPrimitives, MemoCountOnlyTellsEmptiness)
     TfrStrings lines;
     frReadMemo(s, lines);
     EXPECT_EQ(lines, TfrStrings{"q"});
+    // Only a 0 separator ends the list; any other goes on to the next line.
+    TfrStream odd(bytes({1, 0, 1, 0, 'a', 5, 1, 0, 'b', 0}));
+    frReadMemo(odd, lines);
+    EXPECT_EQ(lines, (TfrStrings{"a", "b"}));
+    EXPECT_TRUE(odd.AtEnd());
     // A huge count with separators that never end runs into the stream's end.
     TfrStream t(bytes({0xFF, 0xFF, 0, 0, 13, 0, 0, 13}));
     EXPECT_THROW(frReadMemo(t, lines), zalb::Failure);

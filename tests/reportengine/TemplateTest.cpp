@@ -285,6 +285,61 @@ TEST_F(Template, ReadsVersions21And22)
     }
 }
 
+TEST_F(Template, AddInRecordsAreFramedByTheirClassName)
+{
+    // Written: tag 10, the class name as a counted string, the page byte, the record.
+    TfrReport report;
+    TfrPage& page = report.Pages.Add();
+    page.Margins = {10, 20, 30, 40};
+    auto shape = std::make_unique<TfrShapeView>();
+    shape->Name = "Shape1";
+    shape->SetBounds(1, 2, 3, 4);
+    shape->Format = 0x22E;
+    shape->ShapeKind = skEllipse;
+    page.Objects.push_back(std::move(shape));
+
+    Bytes want = header23();
+    page23(want);
+    want.u8(10).i16(12).raw("TfrShapeView").u8(0).u8(0);
+    want.i16(6).raw("Shape1").u8(0).i32(1).i32(2).i32(3).i32(4).i16(1).i16(0).i32(1).i32(0).i16(0).i32(clNone);
+    want.i32(0x22E).i16(0).u8(0).i16(0).u8(0).i16(0).u8(0).i16(-1).u8(2);
+    want.u8(0xFE).i32(0).i16(0).u8(0);
+    TfrStream s;
+    report.SaveToStream(s);
+    EXPECT_EQ(hex(s.ToString()), hex(want.s));
+
+    // Version 22: the class name is an old string; a framed memo is a memo
+    // followed by eight bytes that are skipped.
+    Bytes old;
+    old.u8(22).i16(0).i16(0).str22("HP");
+    old.u8(0xFF).i32(9).i32(2100).i32(2970).i32(0).i32(0).i32(0).i32(0).u8(0).raw("ABCDEF").i16(0).i16(-1).i32(1).i32(0);
+    old.u8(10).str22("TfrShapeView").u8(0);
+    old.i32(5).i32(6).i32(7).i32(8).i16(1).i16(15).i32(3).i32(0).i16(0).i32(clNone).i32(0x22E).str22("").memo22({"x"});
+    old.u8(3);
+    old.u8(10).str22("TfrFramedMemoView").u8(0).raw(oldMemo(9, "enmarcado").s).raw("\x01\x02\x03\x04\x05\x06\x07\x08");
+    old.u8(4).u8(0);
+    old.i32(0).i32(30).i32(100).i32(0).i16(1).i16(8).i32(1).i32(0).i16(0).i32(clNone).i32(0x22E).str22("").memo22({});
+    TfrReport r;
+    ASSERT_EQ(tryLoad(r, old.s), "");
+    ASSERT_EQ(r.Pages.Count(), 1u);
+    ASSERT_EQ(r.Pages[0].Objects.size(), 3u);
+    const auto* back = dynamic_cast<const TfrShapeView*>(r.Pages[0].Objects[0].get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ObjectType, gtAddIn);
+    EXPECT_EQ(back->Name, "Shape1");
+    EXPECT_EQ(back->ShapeKind, skTriangle);
+    EXPECT_EQ(back->Memo, TfrStrings{"x"});
+    EXPECT_FLOAT_EQ(back->FrameWidth, 3.0f);
+    const auto* framed = dynamic_cast<const TfrMemoView*>(r.Pages[0].Objects[1].get());
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->ObjectType, gtMemo);
+    EXPECT_EQ(framed->Name, "Memo1");
+    EXPECT_EQ(framed->Memo, TfrStrings{"enmarcado"});
+    EXPECT_EQ(r.Pages[0].Objects[2]->Name, "Line1");
+    EXPECT_EQ(r.Pages[0].Objects[2]->Top, 30) << "the line follows the eight skipped bytes";
+    EXPECT_EQ(r.Values.Count(), 0u);
+}
+
 TEST_F(Template, HeaderOnlyStreamGivesAnEmptyReport)
 {
     TfrReport r;
