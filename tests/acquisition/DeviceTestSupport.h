@@ -50,9 +50,7 @@ public:
         setenv("LC_ALL", "es_ES.UTF-8", 1);
         tzset();
         if (std::setlocale(LC_ALL, "") == nullptr) {
-            const std::string folder = freshFolder("locales").string();
-            runCommand("localedef -i es_ES -f UTF-8 '" + folder + "/es_ES.UTF-8' >/dev/null 2>&1");
-            setenv("LOCPATH", folder.c_str(), 1);
+            zalb::test::commaDecimalLocale(); // compiles it and points LOCPATH at it
             std::setlocale(LC_ALL, "");
         }
     }

@@ -389,19 +389,6 @@ TEST_F(PdfDocTest, VirtualModeMeasuresButWritesNothing)
     EXPECT_FLOAT_EQ(canvas().TextWidth("a"), 11.12f);
 }
 
-// A real comma-decimal C locale, compiled into a temporary folder: printf and
-// iostreams of the whole process then write "1,5". Empty when it cannot be made.
-std::string commaLocale()
-{
-    const auto folder = zalb::test::freshFolder("locale");
-    const auto made = zalb::test::runCommand("localedef -i de_DE -f UTF-8 " + quote(folder / "de_DE.UTF-8") +
-                                             " >/dev/null 2>&1");
-    if (made.status != 0 && !std::filesystem::exists(folder / "de_DE.UTF-8" / "LC_NUMERIC"))
-        return {};
-    ::setenv("LOCPATH", folder.c_str(), 1);
-    return "de_DE.UTF-8";
-}
-
 TEST_F(PdfDocTest, AFourPageDocumentIsIdenticalUnderACommaLocale)
 {
     struct Comma : std::numpunct<char> {
@@ -438,15 +425,17 @@ TEST_F(PdfDocTest, AFourPageDocumentIsIdenticalUnderACommaLocale)
         return pdftest::maskDates(out);
     };
     const std::string plain = build();
-    const std::string name = commaLocale();
+    const std::string name = zalb::test::commaDecimalLocale();
     if (!name.empty()) {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr);
-        char probe[16];
-        std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-        EXPECT_STREQ(probe, "1,5") << "the C library now writes a comma";
-        const std::string comma = build();
-        std::setlocale(LC_ALL, previous.c_str());
+        std::string comma;
+        {
+            zalb::test::ScopedCLocale scoped(name);
+            ASSERT_TRUE(scoped.active());
+            char probe[16];
+            std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+            EXPECT_STREQ(probe, "1,5") << "the C library now writes a comma";
+            comma = build();
+        }
         EXPECT_EQ(plain, comma) << "under " << name;
     } else {
         // The Debian package "locales" brings the sources localedef needs.

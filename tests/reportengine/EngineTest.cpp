@@ -1,6 +1,8 @@
 #include "reportengine/FR_Class.h"
 #include "reportengine/FR_Shape.h"
 #include "reportengine/Fr_const.h"
+#include "reportengine/FR_State.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -200,3 +202,20 @@ TEST(EngineState, ScopeRestoresOnError)
 }
 
 } // namespace
+
+TEST(EngineStartup, DefaultFormatTakesTheRegionalDecimalSeparator)
+{
+    const std::string comma = zalb::test::commaDecimalLocale();
+    if (comma.empty())
+        GTEST_SKIP() << "no comma-decimal C locale can be made here";
+    {
+        zalb::test::ScopedCLocale scoped(comma);
+        ASSERT_TRUE(scoped.active());
+        frShutdown();
+        frStartup();
+        EXPECT_EQ(frEngine().DecimalSeparator, ',');
+    }
+    frShutdown();
+    frStartup();
+    EXPECT_EQ(frEngine().DecimalSeparator, '.');
+}

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnv.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -59,6 +60,37 @@ std::filesystem::path sourceDir()
 {
     const char* dir = std::getenv("ZALB_SOURCE_DIR");
     return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(ZALB_SOURCE_ROOT);
+}
+
+std::string commaDecimalLocale()
+{
+    const std::string wanted = "es_ES.UTF-8";
+    static std::filesystem::path compiled; // the folder made on the first call, if one was needed
+    if (compiled.empty()) {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        const bool present = std::setlocale(LC_ALL, wanted.c_str()) != nullptr;
+        std::setlocale(LC_ALL, previous.c_str());
+        if (present)
+            return wanted;
+        const auto folder = freshFolder("locales");
+        runCommand("localedef -i es_ES -f UTF-8 '" + (folder / wanted).string() + "' >/dev/null 2>&1");
+        if (!std::filesystem::exists(folder / wanted / "LC_NUMERIC"))
+            return std::string();
+        compiled = folder;
+    }
+    // Callers may have restored LOCPATH since; point it there again.
+    setenv("LOCPATH", compiled.c_str(), 1);
+    return wanted;
+}
+
+ScopedCLocale::ScopedCLocale(const std::string& name) : previous_(std::setlocale(LC_ALL, nullptr))
+{
+    active_ = !name.empty() && std::setlocale(LC_ALL, name.c_str()) != nullptr;
+}
+
+ScopedCLocale::~ScopedCLocale()
+{
+    std::setlocale(LC_ALL, previous_.c_str());
 }
 
 CommandResult runCommand(const std::string& commandLine)
