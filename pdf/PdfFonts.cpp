@@ -22,7 +22,7 @@ const pdf::StandardFontFace* findFace(const std::string& name)
     return nullptr;
 }
 
-TPdfArray* widthsArray(TPdfXref* xref, const std::array<std::int16_t, 224>& widths)
+TPdfArray* widthsArray(TPdfXref* xref, const TPdfWidthTable& widths)
 {
     auto* array = new TPdfArray(xref);
     for (std::int16_t w : widths)
@@ -39,8 +39,8 @@ std::unique_ptr<TPdfFont> create(TPdfXref* xref, const std::string& name)
 } // namespace
 
 // No caller can reach the script font by name; its widths are a plain placeholder set.
-const std::array<std::int16_t, 224> SCRIPT_W_ARRAY = [] {
-    std::array<std::int16_t, 224> widths{};
+const TPdfWidthTable SCRIPT_W_ARRAY = [] {
+    TPdfWidthTable widths{};
     widths.fill(500);
     return widths;
 }();

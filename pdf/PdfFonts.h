@@ -34,26 +34,27 @@ public:
 };
 
 // Widths of the codes 32 to 255 (PdfFontWidths.cpp, generated from AFM files).
-extern const std::array<std::int16_t, 224> FIXED_WIDTH_W_ARRAY;
-extern const std::array<std::int16_t, 224> FIXED_WIDTH_BOLD_W_ARRAY;
-extern const std::array<std::int16_t, 224> FIXED_WIDTH_ITALIC_W_ARRAY;
-extern const std::array<std::int16_t, 224> FIXED_WIDTH_BOLDITALIC_W_ARRAY;
-extern const std::array<std::int16_t, 224> ARIAL_W_ARRAY;
-extern const std::array<std::int16_t, 224> ARIAL_BOLD_W_ARRAY;
-extern const std::array<std::int16_t, 224> ARIAL_ITALIC_W_ARRAY;
-extern const std::array<std::int16_t, 224> ARIAL_BOLDITALIC_W_ARRAY;
-extern const std::array<std::int16_t, 224> TIMES_ROMAN_W_ARRAY;
-extern const std::array<std::int16_t, 224> TIMES_BOLD_W_ARRAY;
-extern const std::array<std::int16_t, 224> TIMES_ITALIC_W_ARRAY;
-extern const std::array<std::int16_t, 224> TIMES_BOLDITALIC_W_ARRAY;
-extern const std::array<std::int16_t, 224> SCRIPT_W_ARRAY;
+using TPdfWidthTable = std::array<std::int16_t, 224>;
+extern const TPdfWidthTable FIXED_WIDTH_W_ARRAY;
+extern const TPdfWidthTable FIXED_WIDTH_BOLD_W_ARRAY;
+extern const TPdfWidthTable FIXED_WIDTH_ITALIC_W_ARRAY;
+extern const TPdfWidthTable FIXED_WIDTH_BOLDITALIC_W_ARRAY;
+extern const TPdfWidthTable ARIAL_W_ARRAY;
+extern const TPdfWidthTable ARIAL_BOLD_W_ARRAY;
+extern const TPdfWidthTable ARIAL_ITALIC_W_ARRAY;
+extern const TPdfWidthTable ARIAL_BOLDITALIC_W_ARRAY;
+extern const TPdfWidthTable TIMES_ROMAN_W_ARRAY;
+extern const TPdfWidthTable TIMES_BOLD_W_ARRAY;
+extern const TPdfWidthTable TIMES_ITALIC_W_ARRAY;
+extern const TPdfWidthTable TIMES_BOLDITALIC_W_ARRAY;
+extern const TPdfWidthTable SCRIPT_W_ARRAY;
 
 namespace pdf {
 
 struct StandardFontFace {
     const char* registeredName;
     const char* baseFont;
-    const std::array<std::int16_t, 224>* widths;
+    const TPdfWidthTable* widths;
 };
 // The twelve faces in registration order.
 extern const std::array<StandardFontFace, 12> StandardFontFaces;

@@ -106,47 +106,43 @@ private:
     double FValue;
 };
 
-// A literal string of raw bytes.
-class TPdfString : public TPdfObject {
+// The value the three string kinds hold: raw bytes; each kind writes them its own way.
+class TPdfStringValue : public TPdfObject {
 public:
-    explicit TPdfString(std::string value = {}) : FValue(std::move(value)) {}
+    explicit TPdfStringValue(std::string value) : FValue(std::move(value)) {}
     const std::string& Value() const { return FValue; }
     void SetValue(std::string value) { FValue = std::move(value); }
 
 protected:
-    void InternalWriteStream(TPdfByteStream& out) override;
-
-private:
     std::string FValue;
+};
+
+// A literal string of raw bytes.
+class TPdfString : public TPdfStringValue {
+public:
+    explicit TPdfString(std::string value = {}) : TPdfStringValue(std::move(value)) {}
+
+protected:
+    void InternalWriteStream(TPdfByteStream& out) override;
 };
 
 // A text string (WinAnsi bytes); written as UTF-16BE with a byte-order mark
 // when it holds bytes above 127, since PDFDocEncoding differs from WinAnsi there.
-class TPdfText : public TPdfObject {
+class TPdfText : public TPdfStringValue {
 public:
-    explicit TPdfText(std::string value = {}) : FValue(std::move(value)) {}
-    const std::string& Value() const { return FValue; }
-    void SetValue(std::string value) { FValue = std::move(value); }
+    explicit TPdfText(std::string value = {}) : TPdfStringValue(std::move(value)) {}
 
 protected:
     void InternalWriteStream(TPdfByteStream& out) override;
-
-private:
-    std::string FValue;
 };
 
 // A name, held without its leading slash.
-class TPdfName : public TPdfObject {
+class TPdfName : public TPdfStringValue {
 public:
-    explicit TPdfName(std::string value = {}) : FValue(std::move(value)) {}
-    const std::string& Value() const { return FValue; }
-    void SetValue(std::string value) { FValue = std::move(value); }
+    explicit TPdfName(std::string value = {}) : TPdfStringValue(std::move(value)) {}
 
 protected:
     void InternalWriteStream(TPdfByteStream& out) override;
-
-private:
-    std::string FValue;
 };
 
 // Numbers and finds indirect objects (the document's cross-reference table).

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
+#include "study/StoreInternals.h"
 
 #include <filesystem>
 
@@ -65,12 +66,7 @@ void TRawFileZALBDatabase::loadHeadings() {
 void TRawFileZALBDatabase::createHeadingsFile() {
     std::vector<HeadingData> none;
     std::swap(none, headings);
-    try {
-        saveHeadings();
-    } catch (...) {
-        std::swap(none, headings);
-        throw;
-    }
+    zalb::store::saveOrUndo([&] { saveHeadings(); }, [&] { std::swap(none, headings); });
     std::swap(none, headings);
 }
 

@@ -32,3 +32,20 @@ struct TRawFileZALBDatabase::StagedStudy {
     studyStruct record;
     patientStruct patient;
 };
+
+namespace zalb::store {
+
+// Saves a change already made in memory; a failed save undoes it and passes the
+// failure on, so memory and files agree.
+template <typename Save, typename Undo>
+void saveOrUndo(Save save, Undo undo)
+{
+    try {
+        save();
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
+} // namespace zalb::store

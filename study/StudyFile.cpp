@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using zalb::codec::utf8Truncate;
+using zalb::store::saveOrUndo;
 using zalb::store::trimmed;
 using zalb::xml::Document;
 using zalb::xml::Element;
@@ -46,12 +47,7 @@ void replaceIndexed(std::vector<Record>& records, int id, const Record& value, S
         return;
     Record previous = *found;
     *found = value;
-    try {
-        save();
-    } catch (...) {
-        *found = previous;
-        throw;
-    }
+    saveOrUndo(save, [&] { *found = previous; });
 }
 
 } // namespace
@@ -178,15 +174,13 @@ TZALBStudy* TRawFileZALBDatabase::createStudy(studyStruct* header, TRawFileSigna
     fillStudy(entry->study, *header, patient);
 
     studies.push_back(*header);
-    try {
-        saveStudyIndex();
-    } catch (...) {
-        studies.pop_back();
-        std::error_code ignored;
-        if (createsReport) // no study entered: no stray file of its number either
-            fs::remove(report, ignored);
-        throw;
-    }
+    saveOrUndo([&] { saveStudyIndex(); },
+               [&] {
+                   studies.pop_back();
+                   std::error_code ignored;
+                   if (createsReport) // no study entered: no stray file of its number either
+                       fs::remove(report, ignored);
+               });
     openStudies.push_back(std::move(entry));
     return openStudies.back()->study;
 }

@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using zalb::codec::utf8Truncate;
+using zalb::store::saveOrUndo;
 using zalb::store::trimmed;
 using zalb::xml::Document;
 using zalb::xml::Element;
@@ -326,12 +327,7 @@ void TRawFileZALBDatabase::rebuildStudyIndex() {
         rebuilt.push_back(std::move(record));
     }
     std::swap(studies, rebuilt);
-    try {
-        saveStudyIndex();
-    } catch (...) {
-        std::swap(studies, rebuilt);
-        throw;
-    }
+    saveOrUndo([&] { saveStudyIndex(); }, [&] { std::swap(studies, rebuilt); });
 }
 
 void TRawFileZALBDatabase::rebuildPatientIndex() {
@@ -352,12 +348,7 @@ void TRawFileZALBDatabase::rebuildPatientIndex() {
         rebuilt.push_back(std::move(record));
     }
     std::swap(patients, rebuilt);
-    try {
-        savePatientIndex();
-    } catch (...) {
-        std::swap(patients, rebuilt);
-        throw;
-    }
+    saveOrUndo([&] { savePatientIndex(); }, [&] { std::swap(patients, rebuilt); });
 }
 
 // ---- Numbering and enumeration -------------------------------------------------
@@ -379,51 +370,45 @@ int TRawFileZALBDatabase::nextStudyNumber() {
     return highest + 1;
 }
 
-bool TRawFileZALBDatabase::getFirstStudy(studyStruct* out) {
-    studyCursor = 0;
-    if (studies.empty())
+namespace {
+
+// Enumeration of an index: "first" starts the cursor over, "next" moves it on
+// and stays past the end once there.
+template <typename Record>
+bool firstOf(const std::vector<Record>& records, int& cursor, Record* out) {
+    cursor = 0;
+    if (records.empty())
         return false;
-    *out = studies[0];
+    *out = records[0];
     return true;
 }
 
-bool TRawFileZALBDatabase::getNextStudy(studyStruct* out) {
-    if (studyCursor < static_cast<int>(studies.size()))
-        ++studyCursor;
-    if (studyCursor >= static_cast<int>(studies.size()))
+template <typename Record>
+bool nextOf(const std::vector<Record>& records, int& cursor, Record* out) {
+    if (cursor < static_cast<int>(records.size()))
+        ++cursor;
+    if (cursor >= static_cast<int>(records.size()))
         return false;
-    *out = studies[static_cast<size_t>(studyCursor)];
+    *out = records[static_cast<size_t>(cursor)];
     return true;
 }
 
-bool TRawFileZALBDatabase::getFirstPatient(patientStruct* out) {
-    patientCursor = 0;
-    if (patients.empty())
-        return false;
-    *out = patients[0];
-    return true;
-}
+} // namespace
 
-bool TRawFileZALBDatabase::getNextPatient(patientStruct* out) {
-    if (patientCursor < static_cast<int>(patients.size()))
-        ++patientCursor;
-    if (patientCursor >= static_cast<int>(patients.size()))
-        return false;
-    *out = patients[static_cast<size_t>(patientCursor)];
-    return true;
-}
+bool TRawFileZALBDatabase::getFirstStudy(studyStruct* out) { return firstOf(studies, studyCursor, out); }
+
+bool TRawFileZALBDatabase::getNextStudy(studyStruct* out) { return nextOf(studies, studyCursor, out); }
+
+bool TRawFileZALBDatabase::getFirstPatient(patientStruct* out) { return firstOf(patients, patientCursor, out); }
+
+bool TRawFileZALBDatabase::getNextPatient(patientStruct* out) { return nextOf(patients, patientCursor, out); }
 
 // ---- Patients ------------------------------------------------------------------
 
 void TRawFileZALBDatabase::addPatient(patientStruct* record) {
     record->id = nextStudyNumber();
     patients.push_back(*record);
-    try {
-        savePatientIndex();
-    } catch (...) {
-        patients.pop_back();
-        throw;
-    }
+    saveOrUndo([&] { savePatientIndex(); }, [&] { patients.pop_back(); });
 }
 
 void TRawFileZALBDatabase::updatePatient(const patientStruct* record) {
@@ -433,13 +418,11 @@ void TRawFileZALBDatabase::updatePatient(const patientStruct* record) {
         previous = *found;
         *found = *record;
     }
-    try {
-        savePatientIndex();
-    } catch (...) {
-        if (previous)
-            *found = *previous;
-        throw;
-    }
+    saveOrUndo([&] { savePatientIndex(); },
+               [&] {
+                   if (previous)
+                       *found = *previous;
+               });
 }
 
 void TRawFileZALBDatabase::deletePatient(int id) {
@@ -447,12 +430,7 @@ void TRawFileZALBDatabase::deletePatient(int id) {
     std::vector<patientStruct> before = patients;
     if (found != patients.end())
         patients.erase(found);
-    try {
-        savePatientIndex();
-    } catch (...) {
-        patients = std::move(before);
-        throw;
-    }
+    saveOrUndo([&] { savePatientIndex(); }, [&] { patients = std::move(before); });
 }
 
 bool TRawFileZALBDatabase::findPatient(int id, patientStruct* out) {
@@ -477,12 +455,7 @@ void TRawFileZALBDatabase::deleteStudy(int number) {
         studyStruct removed = *found;
         auto at = found - studies.begin();
         studies.erase(found);
-        try {
-            saveStudyIndex();
-        } catch (...) {
-            studies.insert(studies.begin() + at, removed);
-            throw;
-        }
+        saveOrUndo([&] { saveStudyIndex(); }, [&] { studies.insert(studies.begin() + at, removed); });
     }
     // The index goes first: files that cannot be removed are found again by a rebuild.
     std::string prefix = zalb::store::numberedName(number, ".");

@@ -138,30 +138,23 @@ void TZALBStudy::update()
 
 void TZALBStudy::notifyStudyChanged()
 {
+    notifyObservers(&IZALBStudyObserver::studyChanged);
+}
+
+void TZALBStudy::notifySelectedTimeChanged()
+{
+    notifyObservers(&IZALBStudyObserver::selectedTimeChanged);
+}
+
+void TZALBStudy::notifyObservers(void (IZALBStudyObserver::*event)(TZALBStudy*))
+{
     // Observers attached during the loop are called from the next notification.
     ++notifying;
     const std::size_t count = observers.size();
     try {
         for (std::size_t i = 0; i < count; ++i) {
             if (observers[i])
-                observers[i]->studyChanged(this);
-        }
-    } catch (...) {
-        --notifying;
-        throw;
-    }
-    if (--notifying == 0)
-        observers.erase(std::remove(observers.begin(), observers.end(), nullptr), observers.end());
-}
-
-void TZALBStudy::notifySelectedTimeChanged()
-{
-    ++notifying;
-    const std::size_t count = observers.size();
-    try {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (observers[i])
-                observers[i]->selectedTimeChanged(this);
+                (observers[i]->*event)(this);
         }
     } catch (...) {
         --notifying;

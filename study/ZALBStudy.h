@@ -136,6 +136,8 @@ public:
     static std::int32_t threshold(const char* text);
 
 private:
+    void notifyObservers(void (IZALBStudyObserver::*event)(TZALBStudy*));
+
     std::int32_t studyNumber = 0;
     std::int32_t patientId = 0;
     std::int32_t status = NEW_STUDY;

@@ -61,6 +61,8 @@ std::string formatDateTime(std::string_view pattern, TDateTime value)
             i = end + 1;
             continue;
         }
+        // One letter: no leading zero; two or more: two digits.
+        auto field = [run](int value) { return run >= 2 ? twoDigits(value) : std::to_string(value); };
         switch (lower) {
         case 'y':
             afterHour = false;
@@ -68,27 +70,27 @@ std::string formatDateTime(std::string_view pattern, TDateTime value)
             break;
         case 'm':
             if (afterHour)
-                out += run >= 2 ? twoDigits(time.minute) : std::to_string(time.minute);
+                out += field(time.minute);
             else
-                out += run >= 2 ? twoDigits(date.month) : std::to_string(date.month);
+                out += field(date.month);
             afterHour = false;
             break;
         case 'd':
             afterHour = false;
-            out += run >= 2 ? twoDigits(date.day) : std::to_string(date.day);
+            out += field(date.day);
             break;
         case 'h':
-            out += run >= 2 ? twoDigits(time.hour) : std::to_string(time.hour);
+            out += field(time.hour);
             afterHour = true;
             i += run;
             continue;
         case 'n':
             afterHour = false;
-            out += run >= 2 ? twoDigits(time.minute) : std::to_string(time.minute);
+            out += field(time.minute);
             break;
         case 's':
             afterHour = false;
-            out += run >= 2 ? twoDigits(time.second) : std::to_string(time.second);
+            out += field(time.second);
             break;
         default:
             out.append(pattern.substr(i, run));

@@ -52,33 +52,33 @@ void applyHint(QObject* object)
     object->setProperty("statusTip", longPart);
 }
 
+// The Spanish texts of a list of items (header columns, tabs), remembered on first sight.
+template <typename TextAt>
+QStringList rememberedMsgids(QObject* owner, const char* list, int count, TextAt textAt)
+{
+    const QByteArray key = msgidKey(list);
+    QVariant stored = owner->property(key.constData());
+    if (stored.isValid())
+        return stored.toStringList();
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << textAt(i);
+    owner->setProperty(key.constData(), ids);
+    return ids;
+}
+
 void translateHeader(QTreeWidget* tree)
 {
     QTreeWidgetItem* header = tree->headerItem();
-    QVariant stored = tree->property("zalb_msgid_header");
-    QStringList ids;
-    if (stored.isValid()) {
-        ids = stored.toStringList();
-    } else {
-        for (int column = 0; column < header->columnCount(); ++column)
-            ids << header->text(column);
-        tree->setProperty("zalb_msgid_header", ids);
-    }
+    const QStringList ids =
+        rememberedMsgids(tree, "header", header->columnCount(), [&](int column) { return header->text(column); });
     for (int column = 0; column < ids.size() && column < header->columnCount(); ++column)
         header->setText(column, ids[column].isEmpty() ? QString() : tx(ids[column]));
 }
 
 void translateTabs(QTabWidget* tabs)
 {
-    QVariant stored = tabs->property("zalb_msgid_tabs");
-    QStringList ids;
-    if (stored.isValid()) {
-        ids = stored.toStringList();
-    } else {
-        for (int i = 0; i < tabs->count(); ++i)
-            ids << tabs->tabText(i);
-        tabs->setProperty("zalb_msgid_tabs", ids);
-    }
+    const QStringList ids = rememberedMsgids(tabs, "tabs", tabs->count(), [&](int i) { return tabs->tabText(i); });
     for (int i = 0; i < ids.size() && i < tabs->count(); ++i)
         tabs->setTabText(i, tx(ids[i]));
 }

@@ -6,13 +6,13 @@
 
 namespace {
 
-int width(const std::array<std::int16_t, 224>& table, unsigned char code) { return table[code - 32u]; }
+int width(const TPdfWidthTable& table, unsigned char code) { return table[code - 32u]; }
 
 TEST(PdfFonts, PublishedWidthsOfTheStandardFaces)
 {
     struct Row {
         const char* face;
-        const std::array<std::int16_t, 224>& table;
+        const TPdfWidthTable& table;
         unsigned char code;
         int expected;
     };
@@ -43,7 +43,7 @@ TEST(PdfFonts, PublishedWidthsOfTheStandardFaces)
 
 TEST(PdfFonts, UnusedCodesAndInvisibleCharactersMeasureZeroOutsideCourier)
 {
-    const std::array<const std::array<std::int16_t, 224>*, 8> proportional = {
+    const std::array<const TPdfWidthTable*, 8> proportional = {
         &ARIAL_W_ARRAY,       &ARIAL_BOLD_W_ARRAY, &ARIAL_ITALIC_W_ARRAY, &ARIAL_BOLDITALIC_W_ARRAY,
         &TIMES_ROMAN_W_ARRAY, &TIMES_BOLD_W_ARRAY, &TIMES_ITALIC_W_ARRAY, &TIMES_BOLDITALIC_W_ARRAY};
     for (std::size_t f = 0; f < proportional.size(); ++f) {

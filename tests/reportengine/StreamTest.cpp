@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "reportengine/Fr_utils.h"
+#include "tests/reportengine/ByteBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,7 @@ std::string bytes(std::initializer_list<int> b)
     return s;
 }
 
-std::string hex(const std::string& s)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-        out += ' ';
-    }
-    return out;
-}
+using fixture::hex;
 
 TEST(StreamPrimitives, IntegersAreLittleEndian)
 {

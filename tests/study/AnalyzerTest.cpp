@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "study/Signal.h"
+#include "tests/study/MeasurementSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,8 @@ struct Sample {
 
 void fill(Series& s, const std::vector<Sample>& samples)
 {
-    for (const Sample& x : samples) {
-        TSignal::dataStruct r;
-        r.PS = r.PS_ADQ = static_cast<std::uint16_t>(x.ps);
-        r.PD = r.PD_ADQ = static_cast<std::uint16_t>(x.pd);
-        r.FC = r.FC_ADQ = static_cast<std::uint16_t>(x.fc);
-        r.time = day0 + x.when;
-        r.Modo = x.rejected ? TSignal::MODE_REJECTED : 0;
-        TSignal::computeDerived(r);
-        s.append(r);
-    }
+    for (const Sample& x : samples)
+        s.append(studytest::measurement(x.ps, x.pd, x.fc, day0 + x.when, x.rejected ? TSignal::MODE_REJECTED : 0));
 }
 
 // A sample at hour:minute of day `day`.

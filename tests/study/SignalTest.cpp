@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 #include "platform/Xml.h"
 #include "study/Source.h"
+#include "tests/study/MeasurementSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,7 @@ public:
 
 TSignal::dataStruct record(int ps, int pd, int fc, TDateTime time = 45000.5, std::uint8_t modo = 0)
 {
-    TSignal::dataStruct r;
-    r.PS = r.PS_ADQ = static_cast<std::uint16_t>(ps);
-    r.PD = r.PD_ADQ = static_cast<std::uint16_t>(pd);
-    r.FC = r.FC_ADQ = static_cast<std::uint16_t>(fc);
-    r.time = time;
-    r.Modo = modo;
-    TSignal::computeDerived(r);
-    return r;
+    return studytest::measurement(ps, pd, fc, time, modo);
 }
 
 TEST(SignalDerived, MeanPulseAndDoubleProduct)

@@ -5,6 +5,7 @@
 #include "study/ReportData.h"
 #include "study/Signal.h"
 #include "study/ZALBStudy.h"
+#include "tests/study/MeasurementSupport.h"
 #include "tests/study/StoreTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -28,16 +29,12 @@ TRawFileSignal<signed char>* measurements() {
                         {23, 45, 250, 90, 60, 5, 65, ""}};
     int id = 1;
     for (const Row& row : rows) {
-        TSignal::dataStruct record;
+        const TDateTime when = zalb::datetime::encodeDateTime(2024, 3, 5, row.hour, row.minute, 0);
+        TSignal::dataStruct record =
+            studytest::measurement(row.ps, row.pd, row.fc, when, static_cast<std::uint8_t>(row.modo));
         record.id = id++;
-        record.PS = record.PS_ADQ = static_cast<std::uint16_t>(row.ps);
-        record.PD = record.PD_ADQ = static_cast<std::uint16_t>(row.pd);
-        record.FC = record.FC_ADQ = static_cast<std::uint16_t>(row.fc);
-        record.Modo = static_cast<std::uint8_t>(row.modo);
         record.Error = static_cast<std::uint8_t>(row.error);
         record.Note = row.note;
-        record.time = zalb::datetime::encodeDateTime(2024, 3, 5, row.hour, row.minute, 0);
-        TSignal::computeDerived(record);
         signal->append(record);
     }
     return signal;

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "study/Signal.h"
 #include "study/ZALBAnalyzer.h"
+#include "tests/study/MeasurementSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ using zalb::datetime::encodeDateTime;
 
 void add(Series& s, TDateTime when, int ps, int pd, int fc, std::uint8_t modo = 0)
 {
-    TSignal::dataStruct r;
-    r.PS = r.PS_ADQ = static_cast<std::uint16_t>(ps);
-    r.PD = r.PD_ADQ = static_cast<std::uint16_t>(pd);
-    r.FC = r.FC_ADQ = static_cast<std::uint16_t>(fc);
-    r.time = when;
-    r.Modo = modo;
-    TSignal::computeDerived(r);
-    s.append(r);
+    s.append(studytest::measurement(ps, pd, fc, when, modo));
 }
 
 // Records every call, with the observer's name, into a shared log.
