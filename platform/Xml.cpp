@@ -46,23 +46,24 @@ private:
     std::size_t used_ = blockSize;
 };
 
+// Kept small: the node count of a week of measurements makes its size
+// the cost of reading one.
 struct Node {
-    Kind kind = Kind::Element;
     Node* parent = nullptr;
     Node* first = nullptr;
     Node* last = nullptr;
     Node* next = nullptr;
-    Arena* arena = nullptr;
-    std::string name;  // tag, or target of an instruction
-    std::string value; // text, comment or instruction data
+    // The tag of an element; the characters of a text, CDATA or comment.
+    std::string data;
+    // Of an element; an instruction keeps its target and data as its one pair.
     std::vector<std::pair<std::string, std::string>> attributes;
+    Kind kind = Kind::Element;
 
-    Node* add(Kind childKind)
+    Node* add(Arena& arena, Kind childKind)
     {
-        Node& child = arena->make();
+        Node& child = arena.make();
         child.kind = childKind;
         child.parent = this;
-        child.arena = arena;
         if (last != nullptr)
             last->next = &child;
         else
@@ -70,7 +71,22 @@ struct Node {
         last = &child;
         return &child;
     }
+    Node* add(Kind childKind);
 };
+
+// The root of every tree, the only node without a parent, and the one that
+// knows where its nodes live.
+struct DocumentNode : Node {
+    Arena* arena = nullptr;
+};
+
+inline Node* Node::add(Kind childKind)
+{
+    Node* top = this;
+    while (top->parent != nullptr)
+        top = top->parent;
+    return add(*static_cast<DocumentNode*>(top)->arena, childKind);
+}
 
 inline Node& Arena::make()
 {
@@ -84,6 +100,7 @@ inline Node& Arena::make()
 } // namespace detail
 
 using detail::Arena;
+using detail::DocumentNode;
 using detail::Kind;
 using detail::Node;
 
@@ -267,17 +284,21 @@ const char* const namespaceMisuse =
     "attempt is made to create or change an object in a way which is incorrect with respect to namespaces";
 
 // A name checked as the library checks it before making an element or attribute.
-std::string checkedName(std::string_view name, const std::string& fail)
+// "Cannot <action> "<name>": ..." on failure; the message is built only then,
+// as writing a study makes some 20,000 names.
+std::string checkedName(std::string_view name, std::string_view action)
 {
+    if (!name.empty() && isAsciiNameStart(name[0]) && std::all_of(name.begin() + 1, name.end(), isAsciiNameChar))
+        return std::string(name); // the usual case, valid as it stands
     std::string checked = checkedText(name);
     if (!isValidName(checked))
-        throw Failure(fail + invalidCharacter);
+        throw Failure("Cannot " + std::string(action) + " \"" + std::string(name) + "\": " + invalidCharacter);
     return checked;
 }
 
 bool hasName(const Node* element, std::string_view tag)
 {
-    return tag.empty() || element->name == tag;
+    return tag.empty() || element->data == tag;
 }
 
 Node* nextElement(Node* node, std::string_view tag)
@@ -293,7 +314,7 @@ void appendText(const Node* node, std::string& out)
 {
     for (const Node* child = node->first; child != nullptr; child = child->next) {
         if (child->kind == Kind::Text || child->kind == Kind::CData)
-            out += child->value;
+            out += child->data;
         else if (child->kind == Kind::Element)
             appendText(child, out);
     }
@@ -358,14 +379,14 @@ using Owned = std::unique_ptr<T, Releaser<T>>;
 // tree instead of its DOM (the DOM it starts stays an empty document).
 class TreeBuilder : public xc::DOMLSParserImpl {
 public:
-    explicit TreeBuilder(Node* document) : current_(document) {}
+    TreeBuilder(Node* document, Arena& arena) : current_(document), arena_(arena) {}
 
     void startElement(const xc::XMLElementDecl& decl, const unsigned int, const XMLCh* const,
                       const xc::RefVectorOf<xc::XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                       const bool) override
     {
-        Node* element = current_->add(Kind::Element);
-        element->name = toUtf8(decl.getFullName());
+        Node* element = current_->add(arena_, Kind::Element);
+        element->data = toUtf8(decl.getFullName());
         element->attributes.reserve(count);
         for (XMLSize_t i = 0; i < count; ++i) {
             const xc::XMLAttr* attribute = attributes.elementAt(i);
@@ -386,19 +407,20 @@ public:
         // Adjacent character runs make one text node, as in the DOM.
         Node* text = current_->last;
         if (cdata || text == nullptr || text->kind != Kind::Text)
-            text = current_->add(cdata ? Kind::CData : Kind::Text);
-        appendUtf8(text->value, chars, length);
+            text = current_->add(arena_, cdata ? Kind::CData : Kind::Text);
+        appendUtf8(text->data, chars, length);
     }
     void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
     {
         docCharacters(chars, length, cdata);
     }
-    void docComment(const XMLCh* const comment) override { current_->add(Kind::Comment)->value = toUtf8(comment); }
+    void docComment(const XMLCh* const comment) override
+    {
+        current_->add(arena_, Kind::Comment)->data = toUtf8(comment);
+    }
     void docPI(const XMLCh* const target, const XMLCh* const data) override
     {
-        Node* instruction = current_->add(Kind::Instruction);
-        instruction->name = toUtf8(target);
-        instruction->value = toUtf8(data);
+        current_->add(arena_, Kind::Instruction)->attributes.emplace_back(toUtf8(target), toUtf8(data));
     }
     // Declared entities cannot occur (no document type declaration); the
     // text of any reference arrives as characters.
@@ -407,6 +429,7 @@ public:
 
 private:
     Node* current_;
+    Arena& arena_;
 };
 
 // ---- Writing ---------------------------------------------------------------------
@@ -476,10 +499,10 @@ bool isBlankWithLineBreak(const std::string& text)
 // the library's own writer then handles.
 bool writeElement(std::string& out, const Node* element, int depth)
 {
-    if (!isAscii(element->name))
+    if (!isAscii(element->data))
         return false;
     out += '<';
-    out += element->name;
+    out += element->data;
     std::vector<const std::pair<std::string, std::string>*> attributes;
     attributes.reserve(element->attributes.size());
     for (const auto& attribute : element->attributes) {
@@ -504,7 +527,7 @@ bool writeElement(std::string& out, const Node* element, int depth)
     }
     out += '>';
     if (child->kind == Kind::Text && child->next == nullptr) {
-        if (isBlankWithLineBreak(child->value) || !writeEscaped(out, child->value, false))
+        if (isBlankWithLineBreak(child->data) || !writeEscaped(out, child->data, false))
             return false;
     } else {
         for (; child != nullptr; child = child->next) {
@@ -519,7 +542,7 @@ bool writeElement(std::string& out, const Node* element, int depth)
         out.append(static_cast<std::size_t>(2 * depth), ' ');
     }
     out += "</";
-    out += element->name;
+    out += element->data;
     out += '>';
     return true;
 }
@@ -528,10 +551,10 @@ bool writeElement(std::string& out, const Node* element, int depth)
 void copyChildren(const Node* from, xc::DOMNode* to, xc::DOMDocument* document)
 {
     for (const Node* child = from->first; child != nullptr; child = child->next) {
-        const std::u16string value = toXmlCh(child->value);
+        const std::u16string value = child->kind == Kind::Element ? std::u16string() : toXmlCh(child->data);
         switch (child->kind) {
         case Kind::Element: {
-            xc::DOMElement* element = document->createElement(xmlCh(toXmlCh(child->name)));
+            xc::DOMElement* element = document->createElement(xmlCh(toXmlCh(child->data)));
             for (const auto& [name, text] : child->attributes)
                 element->setAttribute(xmlCh(toXmlCh(name)), xmlCh(toXmlCh(text)));
             to->appendChild(element);
@@ -541,9 +564,11 @@ void copyChildren(const Node* from, xc::DOMNode* to, xc::DOMDocument* document)
         case Kind::Text: to->appendChild(document->createTextNode(xmlCh(value))); break;
         case Kind::CData: to->appendChild(document->createCDATASection(xmlCh(value))); break;
         case Kind::Comment: to->appendChild(document->createComment(xmlCh(value))); break;
-        case Kind::Instruction:
-            to->appendChild(document->createProcessingInstruction(xmlCh(toXmlCh(child->name)), xmlCh(value)));
+        case Kind::Instruction: {
+            const auto& [target, data] = child->attributes.front();
+            to->appendChild(document->createProcessingInstruction(xmlCh(toXmlCh(target)), xmlCh(toXmlCh(data))));
             break;
+        }
         case Kind::Document: break;
         }
     }
@@ -581,14 +606,16 @@ std::string serializeWithLibrary(const Node* documentNode)
 
 struct Document::State {
     Arena nodes;
-    Node* document = nullptr;
+    DocumentNode root;
+    Node* document = &root;
 
     State()
     {
-        document = &nodes.make();
-        document->kind = Kind::Document;
-        document->arena = &nodes;
+        root.kind = Kind::Document;
+        root.arena = &nodes;
     }
+    State(const State&) = delete; // the tree points at its root
+    State& operator=(const State&) = delete;
 };
 
 Document::Document() : state_(std::make_unique<State>()) {}
@@ -612,7 +639,7 @@ Document Document::parseMemory(std::string_view bytes, std::string_view name)
     security.setEntityExpansionLimit(1000);
     Document result;
     try {
-        TreeBuilder parser(result.state_->document);
+        TreeBuilder parser(result.state_->document, result.state_->nodes);
         xc::DOMConfiguration* config = parser.getDomConfig();
         config->setParameter(xc::XMLUni::fgDOMDisallowDoctype, true);
         config->setParameter(xc::XMLUni::fgXercesLoadExternalDTD, false);
@@ -652,11 +679,11 @@ Document Document::create(std::string_view rootTag)
     implementation();
     const std::string fail = "Cannot create the XML document \"" + std::string(rootTag) + "\": ";
     Document result;
-    std::string name = checkedName(rootTag, fail);
+    std::string name = checkedName(rootTag, "create the XML document");
     // A prefix needs a namespace, and the root is made without one.
     if (name.find(':') != std::string::npos)
         throw Failure(fail + namespaceMisuse);
-    result.state_->document->add(Kind::Element)->name = std::move(name);
+    result.state_->document->add(Kind::Element)->data = std::move(name);
     return result;
 }
 
@@ -702,7 +729,7 @@ std::string Element::tagName() const
 {
     if (element_ == nullptr)
         return {};
-    return element_->name;
+    return element_->data;
 }
 
 namespace {
@@ -744,17 +771,18 @@ std::string Element::attribute(std::string_view name) const
 void Element::setAttribute(std::string_view name, std::string_view value)
 {
     requireElement("set the XML attribute", name);
-    const std::string fail = "Cannot set the XML attribute \"" + std::string(name) + "\": ";
     std::string checked = checkedText(name);
     std::string text = checkedText(value);
     if (!isValidName(checked))
-        throw Failure(fail + invalidCharacter);
+        throw Failure("Cannot set the XML attribute \"" + std::string(name) + "\": " + invalidCharacter);
     for (auto& attribute : element_->attributes) {
         if (attribute.first == checked) {
             attribute.second = std::move(text);
             return;
         }
     }
+    if (element_->attributes.empty())
+        element_->attributes.reserve(2); // an event has two
     element_->attributes.emplace_back(std::move(checked), std::move(text));
 }
 
@@ -764,7 +792,7 @@ std::string Element::text() const
         return {};
     const Node* child = element_->first;
     if (child != nullptr && child->next == nullptr && (child->kind == Kind::Text || child->kind == Kind::CData))
-        return child->value;
+        return child->data;
     std::string out;
     appendText(element_, out);
     return out;
@@ -776,7 +804,7 @@ void Element::setText(std::string_view text)
     std::string checked = checkedText(text);
     // Even an empty text stays a child: the element is written "<tag></tag>".
     element_->first = element_->last = nullptr;
-    element_->add(Kind::Text)->value = std::move(checked);
+    element_->add(Kind::Text)->data = std::move(checked);
 }
 
 Element Element::firstChild(std::string_view tag) const
@@ -807,7 +835,7 @@ Element Element::firstDescendant(std::string_view tag) const
         return Element();
     const Node* node = element_->first;
     while (node != nullptr) {
-        if (node->kind == Kind::Element && node->name == tag)
+        if (node->kind == Kind::Element && node->data == tag)
             return Element(const_cast<Node*>(node));
         // Document order: down first, then along, then back up.
         if (node->first != nullptr) {
@@ -823,12 +851,44 @@ Element Element::firstDescendant(std::string_view tag) const
     return Element();
 }
 
+void Element::firstDescendants(std::span<const std::string_view> tags, std::span<Element> found) const
+{
+    if (found.size() < tags.size())
+        throw Failure("Cannot look up XML elements: fewer places than names");
+    std::size_t missing = tags.size();
+    for (std::size_t k = 0; k < tags.size(); ++k)
+        found[k] = Element();
+    if (element_ == nullptr)
+        return;
+    const Node* node = element_->first;
+    while (node != nullptr && missing > 0) {
+        if (node->kind == Kind::Element) {
+            for (std::size_t k = 0; k < tags.size(); ++k) {
+                if (!found[k] && node->data == tags[k]) {
+                    found[k] = Element(const_cast<Node*>(node));
+                    --missing;
+                }
+            }
+        }
+        // The walk of firstDescendant, going on below a match for the other names.
+        if (node->first != nullptr) {
+            node = node->first;
+            continue;
+        }
+        while (node != nullptr && node != element_ && node->next == nullptr)
+            node = node->parent;
+        if (node == nullptr || node == element_)
+            break;
+        node = node->next;
+    }
+}
+
 Element Element::appendChild(std::string_view tag)
 {
     requireElement("add the XML element", tag);
-    std::string name = checkedName(tag, "Cannot add the XML element \"" + std::string(tag) + "\": ");
+    std::string name = checkedName(tag, "add the XML element");
     Node* child = element_->add(Kind::Element);
-    child->name = std::move(name);
+    child->data = std::move(name);
     return Element(child);
 }
 
@@ -836,7 +896,7 @@ Element Element::appendTextChild(std::string_view tag, std::string_view text)
 {
     Element child = appendChild(tag);
     std::string checked = checkedText(text);
-    child.element_->add(Kind::Text)->value = std::move(checked); // kept even when empty, as "<tag></tag>"
+    child.element_->add(Kind::Text)->data = std::move(checked); // kept even when empty, as "<tag></tag>"
     return child;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ public:
 
     // The first descendant element named `tag`, in document order.
     Element firstDescendant(std::string_view tag) const;
+    // The same for several names in one walk: found[k] becomes
+    // firstDescendant(tags[k]). `found` holds at least tags.size() elements.
+    void firstDescendants(std::span<const std::string_view> tags, std::span<Element> found) const;
 
     // Appends a new child element named `tag` and returns it.
     Element appendChild(std::string_view tag);

@@ -143,9 +143,30 @@ TDateTime readTime(std::string_view text)
     return zalb::datetime::encodeTime(hour, minute, 0);
 }
 
-std::string twoDigits(int value)
+// "yyyy/mm/dd" and "hh:mm" as "%04d/%02d/%02d" and "%02d:%02d" write them,
+// without the cost of printf for the usual ranges.
+std::string dateText(int year, int month, int day)
 {
-    return formatted("%02d", value);
+    if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d/%02d/%02d", year, month, day);
+        return text;
+    }
+    const char text[10] = {static_cast<char>('0' + year / 1000),      static_cast<char>('0' + year / 100 % 10),
+                           static_cast<char>('0' + year / 10 % 10),   static_cast<char>('0' + year % 10),
+                           '/',                                        static_cast<char>('0' + month / 10),
+                           static_cast<char>('0' + month % 10),       '/',
+                           static_cast<char>('0' + day / 10),         static_cast<char>('0' + day % 10)};
+    return std::string(text, sizeof text);
+}
+
+std::string timeText(int hour, int minute)
+{
+    if (hour < 0 || hour > 99 || minute < 0 || minute > 99)
+        return formatted("%02d", hour) + ":" + formatted("%02d", minute);
+    const char text[5] = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+                          static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
+    return std::string(text, sizeof text);
 }
 
 } // namespace
@@ -331,20 +352,38 @@ void TRawFileSignal<T>::readXml(const zalb::xml::Element& resultSet)
 {
     if (!resultSet)
         return;
-    for (zalb::xml::Element event = resultSet.firstChild("event"); event; event = event.nextSibling()) {
+    const zalb::xml::Element first = resultSet.firstChild("event");
+    std::size_t count = 0;
+    for (zalb::xml::Element event = first; event; event = event.nextSibling())
+        ++count;
+    data.reserve(data.size() + count);
+
+    // One walk per event finds the first descendant of every field, as a
+    // lookup per field would; the fields are then read in a fixed order, so
+    // the first bad one is the one reported.
+    enum Field { Ps, Pd, Fc, PsAdq, PdAdq, FcAdq, ErrorByte, NoteField, DateField, TimeField, FieldCount };
+    static constexpr std::string_view tags[FieldCount] = {"ps",     "pd",    "fc",   "ps_adq", "pd_adq",
+                                                      "fc_adq", "error", "note", "date",   "time"};
+    zalb::xml::Element found[FieldCount];
+    const auto integer = [&](Field field) -> std::int32_t {
+        const std::string text = found[field].text();
+        return text.empty() ? 0 : decimal(text, tags[field]);
+    };
+    for (zalb::xml::Element event = first; event; event = event.nextSibling()) {
         dataStruct r;
         r.id = event.hasAttribute("id") ? decimal(event.attribute("id"), "id") : 0;
         r.Modo = static_cast<std::uint8_t>(event.hasAttribute("modo") ? decimal(event.attribute("modo"), "modo") : 0);
-        r.PS = static_cast<std::uint16_t>(elementInteger(event, "ps"));
-        r.PD = static_cast<std::uint16_t>(elementInteger(event, "pd"));
-        r.FC = static_cast<std::uint16_t>(elementInteger(event, "fc"));
-        r.PS_ADQ = static_cast<std::uint16_t>(elementInteger(event, "ps_adq"));
-        r.PD_ADQ = static_cast<std::uint16_t>(elementInteger(event, "pd_adq"));
-        r.FC_ADQ = static_cast<std::uint16_t>(elementInteger(event, "fc_adq"));
-        r.Error = static_cast<std::uint8_t>(elementInteger(event, "error"));
-        r.Note = elementText(event, "note");
-        const std::string date = elementText(event, "date");
-        const std::string time = elementText(event, "time");
+        event.firstDescendants(tags, found);
+        r.PS = static_cast<std::uint16_t>(integer(Ps));
+        r.PD = static_cast<std::uint16_t>(integer(Pd));
+        r.FC = static_cast<std::uint16_t>(integer(Fc));
+        r.PS_ADQ = static_cast<std::uint16_t>(integer(PsAdq));
+        r.PD_ADQ = static_cast<std::uint16_t>(integer(PdAdq));
+        r.FC_ADQ = static_cast<std::uint16_t>(integer(FcAdq));
+        r.Error = static_cast<std::uint8_t>(integer(ErrorByte));
+        r.Note = found[NoteField].text();
+        const std::string date = found[DateField].text();
+        const std::string time = found[TimeField].text();
         const TDateTime day = date.empty() ? zalb::datetime::encodeDate(2000, 1, 1) : readDate(date);
         const TDateTime timeOfDay = time.empty() ? zalb::datetime::encodeTime(12, 0, 0) : readTime(time);
         r.time = day + timeOfDay;
@@ -363,10 +402,8 @@ void TRawFileSignal<T>::writeXml(zalb::xml::Element& resultSet) const
         event.setAttribute("modo", std::to_string(r.Modo));
         const zalb::datetime::DateParts d = zalb::datetime::decodeDate(r.time);
         const zalb::datetime::TimeParts t = zalb::datetime::decodeTime(r.time);
-        char date[32];
-        std::snprintf(date, sizeof date, "%04d/%02d/%02d", d.year, d.month, d.day);
-        childTextElement(event, "date", date);
-        childTextElement(event, "time", twoDigits(t.hour) + ":" + twoDigits(t.minute));
+        childTextElement(event, "date", dateText(d.year, d.month, d.day));
+        childTextElement(event, "time", timeText(t.hour, t.minute));
         childTextElement(event, "ps", std::to_string(r.PS));
         childTextElement(event, "ps_adq", std::to_string(r.PS_ADQ));
         childTextElement(event, "pd", std::to_string(r.PD));

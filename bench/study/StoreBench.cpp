@@ -156,3 +156,49 @@ void BM_ParseStudyFile2016(benchmark::State& state) {
 BENCHMARK(BM_ParseStudyFile2016)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The series reader alone: the week's "resultSet" of an already parsed file.
+void BM_ReadSeries2016(benchmark::State& state) {
+    fs::path file = weekStore() / "00000001.zalb";
+    zalb::xml::Document doc = zalb::xml::Document::parseMemory(zalb::readFile(file), file.string());
+    zalb::xml::Element resultSet = doc.root().firstChild("resultSet");
+    for (auto _ : state) {
+        TRawFileSignal<signed char> signal;
+        signal.readXml(resultSet);
+        benchmark::DoNotOptimize(signal.size());
+    }
+}
+BENCHMARK(BM_ReadSeries2016)->Unit(benchmark::kMicrosecond);
+
+// The series writer alone, into a fresh document.
+void BM_WriteSeries2016(benchmark::State& state) {
+    fs::path file = weekStore() / "00000001.zalb";
+    zalb::xml::Document doc = zalb::xml::Document::parseMemory(zalb::readFile(file), file.string());
+    TRawFileSignal<signed char> signal;
+    signal.readXml(doc.root().firstChild("resultSet"));
+    for (auto _ : state) {
+        zalb::xml::Document out = zalb::xml::Document::create("zalbStudy");
+        zalb::xml::Element resultSet = out.root().appendChild("resultSet");
+        signal.writeXml(resultSet);
+        benchmark::DoNotOptimize(out.root());
+    }
+}
+BENCHMARK(BM_WriteSeries2016)->Unit(benchmark::kMicrosecond);
+
+// Serialising the week's series as the store writes it, without the file system.
+void BM_SerializeSeries2016(benchmark::State& state) {
+    fs::path file = weekStore() / "00000001.zalb";
+    zalb::xml::Document doc = zalb::xml::Document::parseMemory(zalb::readFile(file), file.string());
+    TRawFileSignal<signed char> signal;
+    signal.readXml(doc.root().firstChild("resultSet"));
+    zalb::xml::Document out = zalb::xml::Document::create("zalbStudy");
+    zalb::xml::Element resultSet = out.root().appendChild("resultSet");
+    signal.writeXml(resultSet);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(out.serialize().size());
+}
+BENCHMARK(BM_SerializeSeries2016)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -104,6 +105,21 @@ TEST(Xml, WalksElements)
     EXPECT_FALSE(events[2].firstDescendant("ps"));
     EXPECT_FALSE(events[0].firstChild("ps").firstDescendant("ps")) << "the element itself is no descendant";
     EXPECT_FALSE(events[0].firstDescendant("other")) << "the search stays below the element";
+
+    // Several names in one walk find what one search per name finds, also below an element already found.
+    const std::string_view tags[] = {"note", "b", "ps", "deep", "other", "ps", ""};
+    for (const Element& from : {root, events[0], events[1], events[2], root.firstChild("missing")}) {
+        Element found[std::size(tags)];
+        from.firstDescendants(tags, found);
+        for (std::size_t k = 0; k < std::size(tags); ++k) {
+            const Element expected = from.firstDescendant(tags[k]);
+            EXPECT_EQ(bool(found[k]), bool(expected)) << from.tagName() << " " << tags[k];
+            EXPECT_EQ(found[k].text(), expected.text()) << from.tagName() << " " << tags[k];
+            EXPECT_EQ(found[k].attribute("id"), expected.attribute("id")) << from.tagName() << " " << tags[k];
+        }
+    }
+    Element tooFew[2];
+    EXPECT_THROW(root.firstDescendants(tags, tooFew), zalb::Failure);
 
     // A search that found nothing can be read on, but not changed.
     Element none = root.firstChild("resultSet");

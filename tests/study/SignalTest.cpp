@@ -300,6 +300,37 @@ TEST(SignalXml, MissingPartsReadAsTheirDefaults)
     EXPECT_EQ(none.size(), 0) << "a missing resultSet gives an empty series";
 }
 
+TEST(SignalXml, EachFieldIsItsFirstDescendantInDocumentOrder)
+{
+    const auto series = readResultSet("<zalbStudy><resultSet>"
+                                      "<event><ps>120</ps><ps>130</ps><date>2024/01/02</date><date>bad</date></event>"
+                                      "<event><extra><pd>70</pd></extra><pd>80</pd></event>"
+                                      "<event><note>see <fc>65</fc></note><fc>70</fc><time>08:15</time></event>"
+                                      "<event><ps_adq><pd_adq>90</pd_adq></ps_adq></event>"
+                                      "</resultSet></zalbStudy>");
+    const Series& s = *series;
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_EQ(s.getValue("PS", 0), 120) << "the first of two wins";
+    EXPECT_EQ(s.getTime(0), encodeDateTime(2024, 1, 2, 12, 0, 0)) << "a later bad duplicate is never read";
+    EXPECT_EQ(s.getValue("PD", 1), 70) << "a nested field comes first in document order";
+    EXPECT_EQ(s.getValue("FC", 2), 65) << "a field inside another field";
+    EXPECT_EQ(s.getText("Note", 2), "see 65") << "the note's text takes in its nested elements";
+    EXPECT_EQ(s.getTime(2), encodeDateTime(2000, 1, 1, 8, 15, 0));
+    EXPECT_EQ(s.getValue("PD_ADQ", 3), 90);
+    const auto joined = readResultSet("<zalbStudy><resultSet><event><ps_adq>1<x/>0</ps_adq><pd_adq>"
+                                      "<ps_adq>5</ps_adq></pd_adq></event></resultSet></zalbStudy>");
+    EXPECT_EQ(joined->getValue("PS_ADQ", 0), 10) << "the whole text of the first one";
+    EXPECT_EQ(joined->getValue("PD_ADQ", 0), 5) << "its text is that of the element nested in it";
+
+    // Two bad fields: the one read first (systolic before heart rate) is reported.
+    try {
+        readResultSet("<zalbStudy><resultSet><event><fc>bad-fc</fc><ps>bad-ps</ps></event></resultSet></zalbStudy>");
+        ADD_FAILURE() << "read";
+    } catch (const zalb::Failure& e) {
+        EXPECT_NE(std::string(e.what()).find("bad-ps"), std::string::npos) << e.what();
+    }
+}
+
 TEST(SignalXml, UnreadableNumbersDatesAndTimesFail)
 {
     const char* events[] = {
