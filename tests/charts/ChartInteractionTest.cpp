@@ -176,6 +176,9 @@ TEST(ChartLifetime, ADestroyedChartIsNoLongerCalled)
     for (int k = 0; k < 10; ++k)
         data.add(at(12 + k), 120, 80, 70);
     data.analyse();
+    // Observers on both sides of the charts: each notification must still reach both, once.
+    CountingObserver first, last;
+    data.study.addObserver(&first);
     {
         QWidget parent;
         auto* series = new TSeriesGraphic(&parent);
@@ -186,10 +189,23 @@ TEST(ChartLifetime, ADestroyedChartIsNoLongerCalled)
         scatter->setStudy(&data.study);
         auto* dial = new TCosinorGraphic(&parent);
         dial->setStudy(&data.study);
-        auto* pressure = new TZALBGraphic(&parent);
+        auto* pressure = new Counted<TZALBGraphic>(&parent);
         pressure->setStudy(&data.study);
         pressure->setStudy(&data.study); // bound twice: still one observer
+        pressure->setBounds(0, 0, 648, 255);
+        data.study.addObserver(&last);
+        const int draws = pressure->draws;
+        data.study.setSelectedTime(at(14));
+        EXPECT_EQ(pressure->draws, draws + 1) << "a chart bound twice redraws once per notification";
+        EXPECT_EQ(first.selected, 1);
+        EXPECT_EQ(last.selected, 1);
     }
     EXPECT_NO_THROW(data.analyse());
     EXPECT_NO_THROW(data.study.setSelectedTime(at(15)));
+    EXPECT_EQ(first.changed, 1);
+    EXPECT_EQ(last.changed, 1);
+    EXPECT_EQ(first.selected, 2);
+    EXPECT_EQ(last.selected, 2);
+    data.study.removeObserver(&first);
+    data.study.removeObserver(&last);
 }

@@ -190,6 +190,10 @@ TEST(PdfTypes, TextFunctions)
     EXPECT_EQ(pdf::GetTypeOf(page), "Page");
     const TPdfRect rect = pdf::PdfRect(1, 2, 3, 4);
     EXPECT_EQ(rect.Left + rect.Top + rect.Right + rect.Bottom, 10);
+    EXPECT_EQ(rect.Left, 1);
+    EXPECT_EQ(rect.Top, 2);
+    EXPECT_EQ(rect.Right, 3);
+    EXPECT_EQ(rect.Bottom, 4);
 }
 
 TEST(PdfTypes, DatesReadBackToTheSecond)

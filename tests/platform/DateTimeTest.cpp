@@ -129,6 +129,11 @@ TEST(DateTime, RefusesValuesOutsideTheCalendar)
         EXPECT_THROW(toStamp(value), zalb::Failure) << value;
     }
     EXPECT_NO_THROW(decodeDate(-693593.5)); // 0001-01-01 12:00
+    const DateParts first = decodeDate(-693593.5);
+    EXPECT_EQ(first.year, 1);
+    EXPECT_EQ(first.month, 1);
+    EXPECT_EQ(first.day, 1);
+    EXPECT_EQ(decodeTime(-693593.5).hour, 12);
     EXPECT_EQ(toStamp(2958465.5), "99991231120000");
 }
 

@@ -77,7 +77,14 @@ TEST(StreamPrimitives, WritersRefuseWidthsThatWouldWrap)
 {
     TfrStream s;
     EXPECT_THROW(frWriteString(s, std::string(65536, 'x')), zalb::Failure);
+    std::size_t mark = s.ToString().size();
     EXPECT_NO_THROW(frWriteString(s, std::string(65535, 'x')));
+    // The widest text that fits: count 0xFFFF, every byte, the terminator.
+    const std::string widest = s.ToString().substr(mark);
+    ASSERT_EQ(widest.size(), 2u + 65535u + 1u);
+    EXPECT_EQ(hex(widest.substr(0, 2)), hex(bytes({0xFF, 0xFF})));
+    EXPECT_EQ(widest.substr(2, 65535), std::string(65535, 'x'));
+    EXPECT_EQ(widest.back(), '\0');
     EXPECT_THROW(frWriteMemo(s, TfrStrings(65536, "")), zalb::Failure);
     EXPECT_THROW(frWriteMemo(s, TfrStrings{std::string(65536, 'y')}), zalb::Failure);
     EXPECT_THROW(frWriteShortString(s, std::string(256, 'z'), "value name"), zalb::Failure);
@@ -85,7 +92,12 @@ TEST(StreamPrimitives, WritersRefuseWidthsThatWouldWrap)
     std::string n;
     for (int i = 0; i < 128; ++i)
         n += "ñ";
+    mark = s.ToString().size();
     EXPECT_NO_THROW(frWriteShortString(s, n, "value name"));
+    EXPECT_EQ(hex(s.ToString().substr(mark)), hex(bytes({128}) + std::string(128, '\xF1')))
+        << "one length byte, then the Windows-1252 bytes";
+    s.Seek(mark);
+    EXPECT_EQ(frReadShortString(s, "value name"), n);
 }
 
 struct MemoCase {

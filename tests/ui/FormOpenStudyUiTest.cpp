@@ -142,6 +142,12 @@ private slots:
         QCOMPARE(column(*dialog, 0), (QStringList{"10", "3", "1"}));
         dialog->listStudiesColumnClick(2); // second click on the name: Z to A
         QCOMPARE(column(*dialog, 0), (QStringList{"3", "1", "10"}));
+        // The status from an order it has to change: second click "Procesado" first, equals kept, then back.
+        dialog->listStudiesColumnClick(4);
+        QCOMPARE(dialog->currentSortColumn(), 4);
+        QCOMPARE(column(*dialog, 0), (QStringList{"10", "3", "1"}));
+        dialog->listStudiesColumnClick(4);
+        QCOMPARE(column(*dialog, 0), (QStringList{"3", "1", "10"}));
     }
 
     void datesLessThanADayApartCompareEqual()

@@ -243,6 +243,13 @@ private slots:
         QAction* analysis = mainForm->findChild<QMenu*>("MenuConfig")->actions().at(0);
         QCOMPARE(analysis->statusTip(), QString("Modificar los parámetros de análisis del ECG"));
         QCOMPARE(studyData->isEnabled(), mainForm->StudyData->isEnabled());
+        // The entry is a proxy of its own that follows its action both ways.
+        QVERIFY(studyData != mainForm->StudyData);
+        const bool wasEnabled = mainForm->StudyData->isEnabled();
+        mainForm->StudyData->setEnabled(!wasEnabled);
+        QCOMPARE(studyData->isEnabled(), !wasEnabled);
+        mainForm->StudyData->setEnabled(wasEnabled);
+        QCOMPARE(studyData->isEnabled(), wasEnabled);
 
         auto* toolBar = mainForm->findChild<QToolBar*>("ToolBar1");
         QStringList buttons;
