@@ -829,28 +829,6 @@ std::vector<Element> Element::children(std::string_view tag) const
     return result;
 }
 
-Element Element::firstDescendant(std::string_view tag) const
-{
-    if (element_ == nullptr)
-        return Element();
-    const Node* node = element_->first;
-    while (node != nullptr) {
-        if (node->kind == Kind::Element && node->data == tag)
-            return Element(const_cast<Node*>(node));
-        // Document order: down first, then along, then back up.
-        if (node->first != nullptr) {
-            node = node->first;
-            continue;
-        }
-        while (node != nullptr && node != element_ && node->next == nullptr)
-            node = node->parent;
-        if (node == nullptr || node == element_)
-            break;
-        node = node->next;
-    }
-    return Element();
-}
-
 void Element::firstDescendants(std::span<const std::string_view> tags, std::span<Element> found) const
 {
     if (found.size() < tags.size())
@@ -870,7 +848,7 @@ void Element::firstDescendants(std::span<const std::string_view> tags, std::span
                 }
             }
         }
-        // The walk of firstDescendant, going on below a match for the other names.
+        // Document order: down first, then along, then back up; a match does not stop the walk below it.
         if (node->first != nullptr) {
             node = node->first;
             continue;
@@ -881,6 +859,13 @@ void Element::firstDescendants(std::span<const std::string_view> tags, std::span
             break;
         node = node->next;
     }
+}
+
+Element Element::firstDescendant(std::string_view tag) const
+{
+    Element found;
+    firstDescendants(std::span<const std::string_view>(&tag, 1), std::span<Element>(&found, 1));
+    return found;
 }
 
 Element Element::appendChild(std::string_view tag)
