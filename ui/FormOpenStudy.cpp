@@ -1,12 +1,12 @@
 #include "ui/FormOpenStudy.h"
 
 #include "study/ZALBDatabase.h"
-#include "ui/ErrorGuard.h"
-#include "ui/Format.h"
-#include "ui/Gettext.h"
-#include "ui/Hourglass.h"
-#include "ui/Messages.h"
-#include "ui/TranslateForm.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Format.h"
+#include "platform/Gettext.h"
+#include "platform/Hourglass.h"
+#include "platform/Messages.h"
+#include "platform/TranslateForm.h"
 
 #include <QAction>
 #include <QCollator>

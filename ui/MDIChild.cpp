@@ -2,13 +2,13 @@
 
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
-#include "ui/ErrorGuard.h"
-#include "ui/Gettext.h"
-#include "ui/Messages.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Gettext.h"
+#include "platform/Messages.h"
 #include "ui/ReportFrame.h"
 #include "ui/StudyFrame.h"
 #include "ui/StudyViews.h"
-#include "ui/TranslateForm.h"
+#include "platform/TranslateForm.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -8,16 +8,16 @@
 #include "study/Signal.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
-#include "ui/ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 #include "ui/FormOpenStudy.h"
-#include "ui/Format.h"
+#include "platform/Format.h"
 #include "ui/Forms.h"
-#include "ui/Gettext.h"
-#include "ui/Hourglass.h"
+#include "platform/Gettext.h"
+#include "platform/Hourglass.h"
 #include "ui/Icons.h"
 #include "ui/MDIChild.h"
-#include "ui/Messages.h"
-#include "ui/TranslateForm.h"
+#include "platform/Messages.h"
+#include "platform/TranslateForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -384,7 +384,7 @@ void TMainForm::centrePicture()
     if (!panel1)
         return;
     const QWidget* client = mdi->viewport();
-    // Integer division truncating toward zero, as the original layout did.
+    // Integer division truncating toward zero keeps the panel on whole pixels.
     panel1->move((client->width() - panel1->width()) / 2, (client->height() - panel1->height()) / 2);
 }
 
@@ -460,7 +460,7 @@ void TMainForm::updateMenus()
     Update->setEnabled(study && study->modified);
     ActionShowToolbar->setChecked(!toolBar1->isHidden());
 
-    // Without a handler, as in the original.
+    // These two have no handler in ZALB.
     StudyUpdateResults->setEnabled(false);
     HelpIndex->setEnabled(false);
 
@@ -643,8 +643,8 @@ void TMainForm::helpExecute()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    // Least recently active first: the original asked its children in the
-    // reverse of their z-order.
+    // Least recently active first, so the window the user looked at last is
+    // asked last.
     const QList<QMdiSubWindow*> windows = mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (QMdiSubWindow* window : windows) {
         if (!window->close()) {

@@ -1,5 +1,5 @@
 #include "platform/Translation.h"
-#include "ui/ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         zalb::ui::mainForm->setGeometry(screen->availableGeometry());
     zalb::ui::mainForm->showMaximized();
     QApplication::processEvents();
-    QThread::msleep(2500); // the pause of the original entry, with the window up
+    QThread::msleep(2500); // the start-up pause, with the window up
     zalb::ui::mainForm->showStoreWarnings();
     int result = application.exec();
     // The windows live until the program ends; destroying the main window

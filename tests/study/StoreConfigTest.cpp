@@ -87,7 +87,7 @@ TEST(StoreConfig, AFloatStoredAsTextFailsToRead) {
 }
 
 // The other per-user values are kept by their owners under "Software\ZALB";
-// integers and booleans use the same registry stand-in.
+// integers and booleans use the same INI registry layer.
 TEST(StoreConfig, IntegersAndBooleansOfTheOtherSettings) {
     zalb::Registry settings("Software\\ZALB");
     EXPECT_TRUE(settings.readBool("MainForm", "ShowToolbar", true));

@@ -52,9 +52,14 @@ TEST(Catalogues, EveryMessageOfTheWindowsIsInEveryCatalogue)
 {
     fs::path pot = zalb::test::freshFolder("pot") / "ui.pot";
     std::string sources;
-    for (const auto& entry : fs::recursive_directory_iterator(sourceDir() / "ui"))
-        if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h")
-            sources += " " + quoted(entry.path());
+    // Every folder whose windows or refusals reach the user in the "default" domain.
+    for (const char* folder : {"ui", "platform"}) {
+        if (!fs::is_directory(sourceDir() / folder))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(sourceDir() / folder))
+            if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h")
+                sources += " " + quoted(entry.path());
+    }
     auto extract = runCommand("xgettext --language=C++ --from-code=UTF-8 --keyword=tx --keyword=N_ "
                               "--keyword=translate --keyword=translateIn:2 --output=" +
                               quoted(pot) + sources + " 2>&1");

@@ -2,7 +2,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "study/ZALBDatabase.h"
-#include "ui/ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 #include "ui/FormOpenStudy.h"
 
 #include <QHeaderView>

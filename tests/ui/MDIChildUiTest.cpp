@@ -4,7 +4,7 @@
 
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
-#include "ui/ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 #include "ui/MDIChild.h"
 #include "ui/ReportFrame.h"
 #include "ui/StudyFrame.h"

@@ -8,7 +8,7 @@
 #include "study/Signal.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
-#include "ui/ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/MDIChild.h"

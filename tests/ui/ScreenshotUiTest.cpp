@@ -7,7 +7,7 @@
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
 #include "tests/support/TestEnv.h"
-#include "ui/ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/MDIChild.h"

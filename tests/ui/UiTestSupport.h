@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/Messages.h"
+#include "platform/Messages.h"
 
 namespace zalb::uitest {
 

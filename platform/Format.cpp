@@ -1,4 +1,4 @@
-#include "ui/Format.h"
+#include "platform/Format.h"
 
 #include <cctype>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <exception>
 #include <vector>
 
-namespace zalb::ui::format {
+namespace zalb::format {
 
 std::string format(const char* pattern, ...)
 {
@@ -193,4 +193,4 @@ bool readStamp(const char* stamp, TDateTime& value)
     }
 }
 
-} // namespace zalb::ui::format
+} // namespace zalb::format

@@ -1,5 +1,5 @@
 // The class library's formatting patterns.
-#include "ui/Format.h"
+#include "platform/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace zalb::ui::format;
+using namespace zalb::format;
 namespace dt = zalb::datetime;
 
 TEST(Format, DateTimePatterns)

@@ -1,7 +1,7 @@
-#include "ui/ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 
-#include "ui/Gettext.h"
-#include "ui/Messages.h"
+#include "platform/Gettext.h"
+#include "platform/Messages.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "ui/Messages.h"
+#include "platform/Messages.h"
 
-#include "ui/Gettext.h"
+#include "platform/Gettext.h"
 
 #include <QApplication>
 #include <QMessageBox>

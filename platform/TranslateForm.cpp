@@ -1,6 +1,6 @@
-#include "ui/TranslateForm.h"
+#include "platform/TranslateForm.h"
 
-#include "ui/Gettext.h"
+#include "platform/Gettext.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -6,7 +6,7 @@
 
 // The class library's formatting patterns as the windows use them. Texts are
 // locale-independent: "/" and ":" are shown as they are.
-namespace zalb::ui::format {
+namespace zalb::format {
 
 // printf-style formatting into a std::string ("%d", "%s", "%3.2f", ...).
 [[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...);
@@ -24,4 +24,4 @@ std::string formatFloat(std::string_view pattern, double value);
 // valid date and time.
 bool readStamp(const char* stamp, TDateTime& value);
 
-} // namespace zalb::ui::format
+} // namespace zalb::format
