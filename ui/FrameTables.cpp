@@ -207,10 +207,10 @@ TFrameTables::TFrameTables(QWidget* parent)
     connect(table, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(table->viewport()->mapToGlobal(at)); });
     connect(table, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrameTables::acEditExecute); });
-    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                guarded(this, "", N_("Error no especificado"), [&] { tableChange(current); });
-            });
+    // Once the selection has been applied: a selection the study moves
+    // elsewhere from inside this call is then the last word.
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { run(&TFrameTables::tableChange); });
 
     translateComponent(this);
     acReject->setText(tx("Rechazar"));
@@ -273,12 +273,13 @@ void TFrameTables::selectCurrentRow()
     table->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
-void TFrameTables::tableChange(const QModelIndex& current)
+void TFrameTables::tableChange()
 {
     acRejectUpdate();
-    if (!study || !current.isValid())
+    const int row = selectedRow();
+    if (!study || row < 0)
         return;
-    study->setSelectedTime(study->getSignal()->getTime(current.row()));
+    study->setSelectedTime(study->getSignal()->getTime(row));
 }
 
 void TFrameTables::acRejectUpdate()

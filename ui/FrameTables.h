@@ -7,7 +7,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QModelIndex;
 class QTableView;
 class QToolButton;
 
@@ -61,7 +60,7 @@ private:
     void acRejectUpdate();
     void acEditExecute();
     void acRestoreDataExecute();
-    void tableChange(const QModelIndex& current);
+    void tableChange();
     void run(void (TFrameTables::*handler)());
 
     TTablesModel* model = nullptr;
