@@ -3,18 +3,14 @@
 #include "platform/Format.h"
 
 #include <QLocale>
-#include <charconv>
 
 namespace zalb::ui {
 
 QString twoDecimals(double value)
 {
-    // std::to_chars ignores the C library's locale; the separator is Qt's.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (result.ec != std::errc())
-        return {};
-    QString text = QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    // Halves away from zero on the value's 15-digit reading (3.125 gives
+    // 3.13), whatever the C library's locale; the separator is Qt's.
+    QString text = QString::fromStdString(format::formatFloat("0.00", value));
     const QString point = QLocale().decimalPoint();
     if (point != QStringLiteral("."))
         text.replace(QLatin1Char('.'), point);

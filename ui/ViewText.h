@@ -5,8 +5,8 @@
 
 namespace zalb::ui {
 
-// A number with two decimals and the decimal separator of the user's locale
-// (the "%3.2f" and "%f" of the views' texts).
+// A number with two decimals, halves away from zero, and the decimal
+// separator of the user's locale (the "%3.2f" and "%f" of the views' texts).
 QString twoDecimals(double value);
 // The time of day of a date-time as "hh:nn".
 QString clockTime(TDateTime value);

@@ -197,6 +197,12 @@ private slots:
         const QStringList awake = childTexts(topNode(frame, "Vigilia"));
         QVERIFY2(awake.contains("Carga Sístole = 33.33% > 140 mmHG"), qPrintable(awake.join('|')));
         QVERIFY(awake.contains("Valores Aceptados= 3 (100.00%)"));
+
+        // A share that is exactly a half of the last place goes up.
+        s.study.asleepAnalyzer->valid = 62;
+        s.study.asleepAnalyzer->rejected = 2;
+        frame.buildTree();
+        QVERIFY(childTexts(topNode(frame, "Sueño")).contains("Valores Rechazados= 2 (3.13%)"));
     }
 
     void treeBlocksFollowTheirPeriods()
