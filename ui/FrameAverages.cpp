@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -213,6 +214,11 @@ long long TFrameAverages::hourKey(TDateTime time)
     return static_cast<long long>(std::floor(time * 24 + 0.00001));
 }
 
+QSize TFrameAverages::sizeHint() const
+{
+    return {481, TStudyFrame::sizeHint().height()};
+}
+
 void TFrameAverages::setStudy(TZALBStudy* newStudy)
 {
     detachStudy();
@@ -222,6 +228,12 @@ void TFrameAverages::setStudy(TZALBStudy* newStudy)
         study->addObserver(observer.get());
     }
     model->bind(study);
+    // The designed widths, or what the texts need in the font in use.
+    for (int column = 0; column < columnTotal; ++column) {
+        Average->resizeColumnToContents(column);
+        QHeaderView* header = Average->horizontalHeader();
+        header->resizeSection(column, std::max(columns[column].width, header->sectionSize(column)));
+    }
 }
 
 void TFrameAverages::detachStudy()

@@ -42,6 +42,9 @@ public:
     // short of a full hour counting in that hour.
     static long long hourKey(TDateTime time);
 
+    // The designed width, so that the pane opens wide enough for its columns.
+    QSize sizeHint() const override;
+
     QLabel* Label1 = nullptr;
     QTableView* Average = nullptr;
 

@@ -151,7 +151,9 @@ TFrameTables::TFrameTables(QWidget* parent)
     sbAverages->setText(N_("Promedios"));
     sbAverages->setCheckable(true);
     sbAverages->setAutoRaise(true);
-    sbAverages->setFixedSize(80, 20);
+    // 80 pixels wide at least; wider when the translated caption needs it.
+    sbAverages->setFixedHeight(20);
+    sbAverages->setMinimumWidth(80);
     sbAverages->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbAverages->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     header->addWidget(sbAverages);
