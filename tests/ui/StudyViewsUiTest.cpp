@@ -786,6 +786,25 @@ private slots:
         }
     }
 
+    void editorKeepsADateThatDoesNotReadOpen()
+    {
+        TestStudy s(dayAndNight());
+        s.study.setSelectedTime(at(0, 22, 0));
+        TFormRecordData editor(nullptr, &s.study);
+        editor.show();
+        QVERIFY(editor.validate());
+        editor.edRecordDateTime->setText("31/02/2024 22:00");
+        QVERIFY(!editor.validate());
+        editor.edPS->setText("150");
+        uitest::MessageRecorder messages;
+        editor.btOK->click();
+        QCOMPARE(messages.texts(), QStringList{"La fecha/hora de inicio de la grabación no es válida"});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(s.series.getValue("PS", 3), 120);
+        editor.btCancel->click();
+        QVERIFY(!editor.isVisible());
+    }
+
     void dayPartsCountWholeSeconds()
     {
         TestStudy s({measurement(120, 80, 70, at(0, 9, 0))}, "23:00", "07:00", "12:00", "14:00");
