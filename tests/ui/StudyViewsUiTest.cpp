@@ -4,6 +4,8 @@
 
 #include "platform/DateTime.h"
 #include "platform/ErrorGuard.h"
+#include "platform/TranslateForm.h"
+#include "platform/Translation.h"
 #include "study/Signal.h"
 #include "study/ZALBAnalyzer.h"
 #include "study/ZALBStudy.h"
@@ -17,7 +19,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -566,6 +570,37 @@ private slots:
         QVERIFY(!first.study.modified);
         one->detachStudy();
         two->detachStudy();
+    }
+
+    void tableSpeaksTheLanguageShownAndOpensItsMenuFromTheKeyboard()
+    {
+        TestStudy s(dayAndNight());
+        TFrameTables frame;
+        frame.setStudy(&s.study);
+        frame.resize(800, 300);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.table->setFocus();
+        frame.table->selectRow(1);
+
+        translation::setLanguage("en");
+        translateComponent(&frame);
+        const QAbstractItemModel* model = frame.table->model();
+        QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Date"));
+        QCOMPARE(frame.acEdit->text(), QString("Edit"));
+        QCOMPARE(frame.Label1->text(), QString("Table of values"));
+        frame.table->selectRow(2);
+        QCOMPARE(frame.acReject->text(), QString("Reject"));
+        translation::setLanguage("es");
+        translateComponent(&frame);
+        QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Fecha"));
+
+        // The menu key's context-menu request opens the menu of the three actions.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(10, 10), frame.table->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(frame.table->viewport(), &request);
+        QTRY_VERIFY(frame.PopupMenu1->isVisible());
+        frame.PopupMenu1->hide();
     }
 
     void rejectWithoutSelectionDoesNothing()
