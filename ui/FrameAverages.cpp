@@ -72,7 +72,8 @@ public:
                 row.key = key;
                 row.first = i;
                 row.date = dateText(static_cast<double>(key / 24));
-                row.hours = clockTime(static_cast<double>(key) / 24) + " - " + clockTime(static_cast<double>(key + 1) / 24);
+                row.hours = clockTime(static_cast<double>(key) / 24) + " - " +
+                            clockTime(static_cast<double>(key + 1) / 24);
                 rows.push_back(row);
             }
             rows.back().end = i + 1;

@@ -55,7 +55,8 @@ struct TestStudy {
     TZALBStudy study;
 
     explicit TestStudy(const std::vector<TSignal::dataStruct>& rows, const char* sleep = "23:00",
-                       const char* wakeup = "07:00", const char* specialInit = "00:00", const char* specialEnd = "00:00")
+                       const char* wakeup = "07:00", const char* specialInit = "00:00",
+                       const char* specialEnd = "00:00")
     {
         for (const auto& row : rows)
             series.append(row);
@@ -597,7 +598,8 @@ private slots:
         QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Fecha"));
 
         // The menu key's context-menu request opens the menu of the three actions.
-        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(10, 10), frame.table->viewport()->mapToGlobal(QPoint(10, 10)));
+        const QPoint place(10, 10);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, place, frame.table->viewport()->mapToGlobal(place));
         QApplication::sendEvent(frame.table->viewport(), &request);
         QTRY_VERIFY(frame.PopupMenu1->isVisible());
         frame.PopupMenu1->hide();
