@@ -83,8 +83,10 @@ MessageRecorder::MessageRecorder()
     ui::setMessageResponder([this](const ui::MessageRequest& request) {
         requests.push_back(request);
         if (answers.empty())
-            return request.kind == ui::MessageKind::Plain || request.kind == ui::MessageKind::Attention ? ui::Answer::Ok
-                                                                                                        : ui::Answer::No;
+            return request.kind == ui::MessageKind::Plain || request.kind == ui::MessageKind::Attention ||
+                           request.kind == ui::MessageKind::Connection
+                       ? ui::Answer::Ok
+                       : ui::Answer::No;
         ui::Answer answer = answers.front();
         answers.pop_front();
         return answer;
