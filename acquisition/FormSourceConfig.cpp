@@ -96,12 +96,12 @@ void TFormSourceConfig::showEvent(QShowEvent* event)
 
 void TFormSourceConfig::fillPorts()
 {
-    if (!portList_.refresh() && cbSourcePort->count() == static_cast<int>(portList_.ports().size()))
-        return;
     const QSignalBlocker blocker(cbSourcePort);
-    cbSourcePort->clear();
-    for (const std::string& port : portList_.ports())
-        cbSourcePort->addItem(QString::fromStdString(port));
+    if (portList_.refresh() || cbSourcePort->count() != static_cast<int>(portList_.ports().size())) {
+        cbSourcePort->clear();
+        for (const std::string& port : portList_.ports())
+            cbSourcePort->addItem(QString::fromStdString(port));
+    }
     cbSourcePort->setCurrentIndex(portList_.indexOf(portBuffer_));
 }
 

@@ -37,6 +37,8 @@ void createRecorderForms()
         formProtocolEditor->watch(mainForm->deviceNotice());
         formSourceConfig->watch(mainForm->deviceNotice());
     }
+    if (mainForm)
+        mainForm->updateMenus();
 }
 
 void destroyRecorderForms()
