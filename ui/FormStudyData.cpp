@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/TranslateForm.h"
 #include "study/Signal.h"
+#include "ui/FormAuxConfig.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/MainForm.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -766,7 +768,27 @@ void TFormStudyData::copyStoredPatient()
 
 void TFormStudyData::openAuxList(int tag)
 {
-    (void)tag;
+    using List = std::vector<std::string>& (TZALBDatabase::*)();
+    static const List lists[] = {&TZALBDatabase::getPlans,      &TZALBDatabase::getDoctors,
+                                 &TZALBDatabase::getRefers,     &TZALBDatabase::getTreatments,
+                                 &TZALBDatabase::getMedications, &TZALBDatabase::getComments};
+    QPlainTextEdit* const memos[] = {memoIndication, memoTreatment, memoComments};
+    std::vector<std::string>& list = (zalbDatabase->*lists[tag])();
+    const QString caption = tx(auxButtons[tag]->property("zalb_caption").toString());
+    TFormAuxConfig editor(this, caption, &list);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    QString chosen;
+    if (QListWidgetItem* item = editor.lbAuxTable->currentItem(); item && item->isSelected())
+        chosen = item->text();
+    guarded(this, "", N_("Error no especificado"), [&] {
+        zalbDatabase->saveAuxTables();
+        if (tag < 3) {
+            fillCombos();
+        } else if (!chosen.isEmpty()) {
+            memos[tag - 3]->appendPlainText(chosen);
+        }
+    });
 }
 
 } // namespace zalb::ui

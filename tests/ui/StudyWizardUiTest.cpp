@@ -19,6 +19,7 @@
 #include "study/ZALBStudy.h"
 #include "tests/platform/VolumeFixture.h"
 #include "tests/support/RecorderSimulator.h"
+#include "ui/FormAuxConfig.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/FormStudyData.h"
 #include "ui/Forms.h"
@@ -30,6 +31,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -678,6 +682,32 @@ private slots:
         const std::string file = readFile(studyFile(1));
         QVERIFY(file.find("<awakePS>110</awakePS>") != std::string::npos);
         QVERIFY(!study->modified);
+    }
+
+    void listButtonsEditTheStoreListsAndFillTheStudy()
+    {
+        startProgram();
+        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
+        zalbDatabase->getMedications() = {"Enalapril 10 mg", "Losartán 50 mg"};
+        zalbDatabase->getDoctors() = {"Dr. Molina"};
+        TFormStudyData dialog(mainForm, true);
+        QVERIFY(dialog.prepare());
+        dialog.show();
+        whenModal<TFormAuxConfig>([](TFormAuxConfig* editor) {
+            QCOMPARE(editor->lbAuxTable->count(), 2);
+            editor->lbAuxTable->setCurrentRow(1);
+            editor->btOK->click();
+        });
+        dialog.auxButtons[4]->click();
+        QCOMPARE(dialog.memoTreatment->toPlainText(), QString("Losartán 50 mg"));
+        QVERIFY(uitest::readLatin1File(uitest::storeFolder() / "AUXTABLES").find("Losart") != std::string::npos);
+
+        zalbDatabase->getDoctors().push_back("Dra. Benítez");
+        whenModal<TFormAuxConfig>([](TFormAuxConfig* editor) { editor->btOK->click(); });
+        dialog.auxButtons[1]->click();
+        QCOMPARE(dialog.cbDoctorName->count(), 2);
+        QCOMPARE(dialog.cbDoctorName->itemText(1), QString("Dra. Benítez"));
+        dialog.reject();
     }
 
     void ageCountsWholeYearsCompleted()
