@@ -284,7 +284,8 @@ void TFraConfig::drawClock()
 void TFraConfig::setControlsEnabled(bool enabled)
 {
     for (QWidget* widget : findChildren<QWidget*>())
-        if (widget != PageControl1 && widget != tsValues && widget != tsLoad && widget != groupTimes)
+        if (widget != PageControl1 && widget != tsValues && widget != tsLoad && widget != groupTimes &&
+            widget != Image1 && widget != Image1->parentWidget())
             widget->setEnabled(enabled);
 }
 

@@ -41,6 +41,7 @@ void startProgram()
     uitest::resetProgram();
     mainForm = new TMainForm();
     formOpenStudy = new TFormOpenStudy();
+    createRecorderForms();
     mainForm->resize(1024, 720);
     mainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainForm));
