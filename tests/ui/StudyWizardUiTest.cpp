@@ -710,6 +710,69 @@ private slots:
         dialog.reject();
     }
 
+    void patientBoxesFollowTheirRules()
+    {
+        startProgram();
+        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
+        TFormStudyData dialog(mainForm, true);
+        QVERIFY(dialog.prepare());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.edPatientWeight->setFocus();
+        QTest::keyClicks(dialog.edPatientWeight, "7x0");
+        QCOMPARE(dialog.edPatientWeight->text(), QString("70"));
+        dialog.edPatientHeight->setFocus();
+        QTest::keyClicks(dialog.edPatientHeight, "1.7.5");
+        QCOMPARE(dialog.edPatientHeight->text(), QString("1.75"));
+        dialog.edSurname->setFocus();
+        QCOMPARE(dialog.edIMC->text(), QString("22.86"));
+        dialog.edPatientHeight->setText("0");
+        dialog.edPatientHeight->setFocus();
+        dialog.edSurname->setFocus();
+        QCOMPARE(dialog.edIMC->text(), QString());
+
+        QTest::mouseClick(dialog.SBRecordEdit, Qt::LeftButton);
+        QVERIFY(dialog.DTPRecordTime->isVisible());
+        QVERIFY(!dialog.lbRecordingDateTime->isVisible());
+        dialog.DTPRecordDate->setDate(QDate(2012, 10, 19));
+        dialog.DTPRecordTime->setTime(QTime(10, 30));
+        QCOMPARE(dialog.lbRecordingDateTime->text(), QString("19/10/2012 10:30"));
+
+        // The special period never ends before it starts.
+        TFraConfig* f = dialog.FraConfig1;
+        f->dtpEspecialEnd->setTime(QTime(13, 0));
+        f->dtpEspecialInit->setTime(QTime(14, 0));
+        QCOMPARE(f->dtpEspecialEnd->time(), QTime(14, 0));
+        dialog.reject();
+    }
+
+    void viewingAStudyOfOneMeasurementRefusesAndKeepsIt()
+    {
+        RecorderScript script = recorderWithFour();
+        script.records.resize(1);
+        RecorderSimulator recorder(script);
+        startProgram();
+        zalbDatabase->writeConfigString("acquisition/sourcePort", recorder.portName());
+        zalbDatabase->writeConfigString("acquisition/source", "Serial");
+        MessageRecorder messages;
+        messages.answerNext(Answer::Yes);
+        whenModal<TFormStudyData>([](TFormStudyData* dialog) {
+            dialog->edName->setText(QString(60, 'N'));
+            dialog->btOK->click();
+            dialog->btOK->click();
+        });
+        mainForm->FileNew->trigger();
+        QVERIFY2(messages.count() == 2, qPrintable(messages.texts().join(" | ")));
+        QVERIFY(messages.last().text.startsWith("Error al abrir estudio: "));
+        QVERIFY(!mainForm->activeChild());
+        QVERIFY(!zalbDatabase->isStudyOpen(3));
+        const std::string file = readFile(studyFile(3));
+        QCOMPARE(countOf(file, "<event "), 1);
+        // A long name is cut, never spilling into the surname (the store keeps 39 characters).
+        QVERIFY(file.find("<name>" + std::string(39, 'N') + "</name>") != std::string::npos);
+        QVERIFY(file.find("<surname>GOMEZ</surname>") != std::string::npos);
+    }
+
     void ageCountsWholeYearsCompleted()
     {
         const TDateTime birth = datetime::encodeDate(1970, 6, 15);
