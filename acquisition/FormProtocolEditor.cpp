@@ -151,6 +151,12 @@ void TFormProtocolEditor::watch(zalb::TDeviceNotice* notice)
     });
 }
 
+void TFormProtocolEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    translateComponent(this);
+}
+
 void TFormProtocolEditor::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);

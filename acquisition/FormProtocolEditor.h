@@ -40,6 +40,7 @@ public:
     QPushButton *btGrabar, *btCerrar;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

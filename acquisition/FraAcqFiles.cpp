@@ -52,7 +52,7 @@ TfraAcqFiles::TfraAcqFiles(QWidget* parent) : QWidget(parent), device_(acquisiti
 
 void TfraAcqFiles::refresh()
 {
-    guarded(this, "", N_("Error no especificado"), [this] {
+    const bool scanned = guarded(this, "", N_("Error no especificado"), [this] {
         device_.scan("*.ZAL", TMemoryCardZALBDevice::listFiles);
         const QSignalBlocker blocker(lvZALBs);
         lvZALBs->clear();
@@ -64,6 +64,12 @@ void TfraAcqFiles::refresh()
                 item->setText(column, QString::fromStdString(texts[column]));
         }
     });
+    // A scan that stopped half-way left the device a different list: rows kept
+    // from before would choose or delete another recording than they show.
+    if (!scanned) {
+        const QSignalBlocker blocker(lvZALBs);
+        lvZALBs->clear();
+    }
 }
 
 int TfraAcqFiles::chosenIndex() const

@@ -13,7 +13,7 @@ public:
     explicit TfraAcqFiles(QWidget* parent = nullptr);
 
     // Rescans the cards and refills the list; a scan that fails is shown and
-    // leaves the list as it was.
+    // leaves the list empty, so no row names a recording it no longer matches.
     void refresh();
     TMemoryCardZALBDevice& getDevice() { return device_; }
     // The chosen row (the index of the device's list), or -1.

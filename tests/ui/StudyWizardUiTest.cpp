@@ -15,6 +15,7 @@
 #include "acquisition/FraConfig.h"
 #include "platform/DeviceNotice.h"
 #include "platform/ErrorGuard.h"
+#include "platform/Errors.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
 #include "tests/platform/VolumeFixture.h"
@@ -161,6 +162,13 @@ struct ZalRecording {
         }
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<long>(out.size()));
     }
+};
+
+// The program's store, but saving a study fails as a full disk would.
+class StoreThatCannotSave : public TRawFileZALBDatabase {
+public:
+    using TRawFileZALBDatabase::TRawFileZALBDatabase;
+    void saveStudy(TZALBStudy*) override { throw zalb::Failure("disco lleno"); }
 };
 
 } // namespace
@@ -771,6 +779,33 @@ private slots:
         // A long name is cut, never spilling into the surname (the store keeps 39 characters).
         QVERIFY(file.find("<name>" + std::string(39, 'N') + "</name>") != std::string::npos);
         QVERIFY(file.find("<surname>GOMEZ</surname>") != std::string::npos);
+    }
+
+    void aStudyThatCannotBeSavedLeavesNothingBehind()
+    {
+        RecorderSimulator recorder(recorderWithFour());
+        startProgram();
+        delete zalbDatabase;
+        zalbDatabase = new StoreThatCannotSave(uitest::storeFolder().string());
+        zalbDatabase->writeConfigString("acquisition/sourcePort", recorder.portName());
+        zalbDatabase->writeConfigString("acquisition/source", "Serial");
+        const std::string studiesBefore = readFile(uitest::storeFolder() / "STUDIES");
+        const std::string patientsBefore = readFile(uitest::storeFolder() / "PATIENTS");
+        MessageRecorder messages;
+        whenModal<TFormStudyData>([](TFormStudyData* dialog) {
+            dialog->btOK->click();
+            dialog->btOK->click();
+        });
+        mainForm->FileNew->trigger();
+        QVERIFY2(messages.count() == 1, qPrintable(messages.texts().join(" | ")));
+        QCOMPARE(messages.last().text, QString("Error al crear estudio: disco lleno"));
+        QVERIFY(!zalbDatabase->isStudyOpen(3));
+        QVERIFY(!fs::exists(studyFile(3)));
+        QVERIFY(!fs::exists(uitest::storeFolder() / "00000003.report"));
+        patientStruct none;
+        QVERIFY(!zalbDatabase->findPatient(3, &none));
+        QCOMPARE(readFile(uitest::storeFolder() / "STUDIES"), studiesBefore);
+        QCOMPARE(readFile(uitest::storeFolder() / "PATIENTS"), patientsBefore);
     }
 
     void ageCountsWholeYearsCompleted()
