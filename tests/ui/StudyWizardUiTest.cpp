@@ -668,6 +668,12 @@ private slots:
         TZALBStudy* study = zalbDatabase->openStudy(1);
         mainForm->analyzeStudy(study);
         mainForm->openStudyWindow(study);
+        struct Counter : IZALBStudyObserver {
+            int changes = 0;
+            void studyChanged(TZALBStudy*) override { ++changes; }
+            void selectedTimeChanged(TZALBStudy*) override {}
+        } counter;
+        study->addObserver(&counter);
         MessageRecorder messages;
         whenModal<TFormStudyData>([](TFormStudyData* dialog) {
             QCOMPARE(dialog->PageControl->currentWidget(), dialog->tsData);
@@ -685,7 +691,9 @@ private slots:
             dialog->btOK->click();
         });
         mainForm->StudyData->trigger();
+        study->removeObserver(&counter);
         QCOMPARE(messages.count(), 0);
+        QCOMPARE(counter.changes, 1); // analysed again with the new threshold
         QCOMPARE(QString(study->getAwakePS()), QString("110"));
         const std::string file = readFile(studyFile(1));
         QVERIFY(file.find("<awakePS>110</awakePS>") != std::string::npos);
