@@ -498,9 +498,9 @@ private slots:
     {
         startProgram();
         bool seen = false;
-        whenModal<TFormStudyData>([](TFormStudyData*) {}, &seen, 20);
+        // The action runs to its end inside trigger(): a dialog would have been modal by then.
+        whenModal<TFormStudyData>([](TFormStudyData*) {}, &seen);
         mainForm->FileNew->trigger();
-        QTest::qWait(200);
         QVERIFY(!seen);
         QCOMPARE(zalbDatabase->readConfigString("acquisition/source"), std::string("Memory card"));
     }
