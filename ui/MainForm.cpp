@@ -9,7 +9,12 @@
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
 #include "platform/ErrorGuard.h"
+#include "ui/AboutBox.h"
+#include "ui/FormImport.h"
+#include "ui/FormInstitutionDataConfig.h"
+#include "ui/FormLanguageConfig.h"
 #include "ui/FormOpenStudy.h"
+#include "ui/FormStudyOrganizer.h"
 #include "platform/Format.h"
 #include "ui/Forms.h"
 #include "platform/Gettext.h"
@@ -36,6 +41,13 @@ namespace zalb::ui {
 namespace {
 
 constexpr const char* settingsKey = "Software\\ZALB";
+
+// The dialog actions show their dialog modally and do nothing else.
+void showDialog(QDialog* dialog)
+{
+    if (dialog)
+        dialog->exec();
+}
 
 // A menu entry with a caption or hint of its own that runs another action.
 QAction* proxyEntry(QMenu* menu, QAction* target, const char* caption, const char* hint)
@@ -182,9 +194,11 @@ void TMainForm::createActions()
                                N_("Organizador de estudios|Permite archivar estudios, recuperar estudios archivados "
                                   "y eliminar estudios del sistema"),
                                "organizer");
+    connect(FileOrganizer, &QAction::triggered, this, [] { showDialog(formStudyOrganizer); });
 
     FileImport = makeAction("FileImport", N_("Importar desde Carpeta..."), {}, N_("Importar grabación de OmbraVEST ZALB"),
                             "import");
+    connect(FileImport, &QAction::triggered, this, [] { showDialog(formImport); });
 
     FileExit = makeAction("FileExit", N_("Salir"), {}, N_("Salir|Salir de la aplicación"), "exit");
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
@@ -258,8 +272,10 @@ void TMainForm::createActions()
     ConfigInstitutionData = makeAction(
         "ConfigInstitutionData", N_("Datos institucionales"), {},
         N_("Datos institucionales|Modificar los datos institucionales que aparecen en el informe"), "configInstitution");
+    connect(ConfigInstitutionData, &QAction::triggered, this, [] { showDialog(formInstitutionDataConfig); });
 
     ConfigLanguage = makeAction("ConfigLanguage", N_("Lenguaje..."), {}, nullptr, "language");
+    connect(ConfigLanguage, &QAction::triggered, this, [] { showDialog(formLanguageConfig); });
 
     UtilClearRecorder = makeAction("UtilClearRecorder", N_("Borrar grabadora"), {},
                                    N_("Borrar grabadora|Borrar los datos de la grabadora conectada"), "clearRecorder");
@@ -275,6 +291,7 @@ void TMainForm::createActions()
 
     HelpAbout = makeAction("HelpAbout", N_("&Acerca de..."), {}, N_("Acerca de...|Información de la aplicación"),
                            "about");
+    connect(HelpAbout, &QAction::triggered, this, [] { showDialog(aboutBox); });
 }
 
 void TMainForm::createMenus()
@@ -465,10 +482,11 @@ void TMainForm::updateMenus()
     HelpIndex->setEnabled(false);
 
     // Their dialogs and the report view are not part of the program yet.
-    for (QAction* action : {FileNew, DeviceLoad, StudyDemo, StudyData, FileSaveReport, FilePrintReport, FileOrganizer,
-                            FileImport, ConfigAnalysis, ConfigSource, ConfigInstitutionData, ConfigLanguage,
-                            UtilClearRecorder, ProtocolEdit, HelpAbout})
+    for (QAction* action : {FileNew, DeviceLoad, StudyDemo, StudyData, FileSaveReport, FilePrintReport, ConfigAnalysis,
+                            ConfigSource, UtilClearRecorder, ProtocolEdit})
         action->setEnabled(false);
+    for (QAction* action : {FileOrganizer, FileImport, ConfigInstitutionData, ConfigLanguage, HelpAbout})
+        action->setEnabled(true);
 }
 
 QString TMainForm::studyCaption(TZALBStudy* study)

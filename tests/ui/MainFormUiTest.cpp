@@ -296,12 +296,12 @@ private slots:
         openDirectly(1);
         mainForm->updateMenus();
         for (const char* name : {"FileNew", "DeviceLoad", "StudyDemo", "StudyData", "FileSaveReport", "FilePrintReport",
-                                 "FileOrganizer", "FileImport", "ConfigAnalysis", "ConfigSource",
-                                 "ConfigInstitutionData", "ConfigLanguage", "UtilClearRecorder", "ProtocolEdit",
-                                 "HelpAbout", "StudyUpdateResults", "HelpIndex"})
+                                 "ConfigAnalysis", "ConfigSource", "UtilClearRecorder", "ProtocolEdit",
+                                 "StudyUpdateResults", "HelpIndex"})
             QVERIFY2(!mainForm->findChild<QAction*>(name)->isEnabled(), name);
         for (const char* name : {"FileOpen", "FileClose", "FileExit", "ShowGraphics", "ShowReport", "ActionNextView",
-                                 "HelpContents", "ActionShowToolbar"})
+                                 "HelpContents", "ActionShowToolbar", "FileOrganizer", "FileImport",
+                                 "ConfigInstitutionData", "ConfigLanguage", "HelpAbout"})
             QVERIFY2(mainForm->findChild<QAction*>(name)->isEnabled(), name);
         mainForm->activeChild()->getStudy()->modified = false;
     }

@@ -70,10 +70,7 @@ void clearSettings()
 
 void resetProgram()
 {
-    delete ui::formOpenStudy;
-    ui::formOpenStudy = nullptr;
-    delete ui::mainForm;
-    ui::mainForm = nullptr;
+    ui::destroyForms();
     delete zalbDatabase;
     zalbDatabase = nullptr;
 }
