@@ -45,8 +45,6 @@ TFormOpenStudy::TFormOpenStudy(QWidget* parent)
     ActionOrganizer = new QAction(N_("Organizador de estudios..."), this);
     ActionOrganizer->setObjectName("ActionOrganizer");
     connect(ActionOrganizer, &QAction::triggered, this, &TFormOpenStudy::actionOrganizerExecute);
-    // The study organizer is not part of the program yet.
-    ActionOrganizer->setEnabled(false);
 
     Button3 = makeButton("Button3", ActionOrganizer);
     btRestore = new QPushButton(N_("Restablecer datos"), this);
