@@ -186,6 +186,7 @@ void TFormInstitutionDataConfig::showEvent(QShowEvent* event)
 
 void TFormInstitutionDataConfig::formShow()
 {
+    setEditMode(false); // an edit left open by "Cerrar" is dropped
     lvHeadings->clear();
     fillFields(nullptr);
     for (const HeadingData& heading : zalbDatabase->getHeadings()) {
