@@ -116,6 +116,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseMove) {
         if (watched == TechSupport || watched == WebSite) {
             setLinkColour(static_cast<QLabel*>(watched), QColor(0, 0, 255));
+            return true; // else it would reach the panel, which turns the links back
         } else if (watched == Panel1) {
             for (QLabel* link : {TechSupport, WebSite})
                 setLinkColour(link, palette().color(QPalette::WindowText));
