@@ -99,6 +99,7 @@ TFormInstitutionDataConfig::TFormInstitutionDataConfig(QWidget* parent)
     QLabel* label6 = label("Label6", N_("Departamento / servicio / responsable"));
     QLabel* label7 = label("Label7", N_("Datos adicionales (dirección, teléfono, etc) - hasta 2 líneas"));
     QLabel* label8 = label("Label8", N_("Logo de la institución - archivo de imagen"));
+    label7->setWordWrap(true);
     editInstitutionName = new QLineEdit(pnEdit);
     editInstitutionName->setObjectName("editInstitutionName");
     editDepartment = new QLineEdit(pnEdit);
@@ -117,7 +118,7 @@ TFormInstitutionDataConfig::TFormInstitutionDataConfig(QWidget* parent)
     logoFrame->setObjectName("pnLogo");
     logoFrame->setFrameShape(QFrame::Panel);
     logoFrame->setFrameShadow(QFrame::Sunken);
-    logoFrame->setFixedSize(120, 120);
+    logoFrame->setFixedSize(100, 100);
     imgLogo = new QLabel(logoFrame);
     imgLogo->setObjectName("imgLogo");
     imgLogo->setAlignment(Qt::AlignCenter);
