@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeWidget>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace zalb::ui {
@@ -156,11 +157,11 @@ QList<int> TFormStudyOrganizer::selectedRows() const
     return rows;
 }
 
-bool TFormStudyOrganizer::refuseOpenStudy(const char* message) const
+bool TFormStudyOrganizer::refuseOpenStudy(const char* message)
 {
     for (int row : selectedRows()) {
         if (zalbDatabase->isStudyOpen(listStudies->topLevelItem(row)->text(TStudyList::NumberColumn).toInt())) {
-            showMessage(const_cast<TFormStudyOrganizer*>(this), tx(message));
+            showMessage(this, tx(message));
             return true;
         }
     }

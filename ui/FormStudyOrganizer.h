@@ -1,6 +1,6 @@
 #pragma once
 #include <QDialog>
-#include <QStringList>
+#include <QList>
 #include <memory>
 
 class QAction;
@@ -52,7 +52,7 @@ private:
     void actionsUpdate();
     QList<int> selectedRows() const;
     // True, after telling the user, when a selected study is open in a window.
-    bool refuseOpenStudy(const char* message) const;
+    bool refuseOpenStudy(const char* message);
     QPushButton* makeButton(const char* name, QAction* action);
 
     std::unique_ptr<TStudyList> studyList;
