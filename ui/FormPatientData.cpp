@@ -60,6 +60,8 @@ TFormPatientData::TFormPatientData(QWidget* parent)
     place(N_("Localidad"), edCity, "edCity", 4, 0, 3);
     place(N_("Provincia"), edState, "edState", 4, 3, 3);
     place(N_("Teléfono"), edPhoneNumber, "edPhoneNumber", 5, 0, 3);
+    for (int column = 0; column < 6; ++column)
+        grid->setColumnStretch(column, 1);
 
     btOK = new QPushButton(N_("Aceptar"), this);
     btOK->setObjectName("btOK");
