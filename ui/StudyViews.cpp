@@ -1,5 +1,10 @@
 #include "ui/StudyViews.h"
 
+#include "ui/FrameConclusion.h"
+#include "ui/FrameCurves.h"
+#include "ui/FrameDots.h"
+#include "ui/FrameGraphs.h"
+#include "ui/FrameHistograms.h"
 #include "ui/ReportFrame.h"
 #include "ui/StudyFrame.h"
 
@@ -25,9 +30,22 @@ public:
 
 } // namespace
 
-TStudyFrame* createStudyFrame(StudyFrameKind, QWidget* parent)
+TStudyFrame* createStudyFrame(StudyFrameKind kind, QWidget* parent)
 {
-    return new TStudyFrame(parent);
+    switch (kind) {
+    case StudyFrameKind::Graphs:
+        return new TFrameGraphs(parent);
+    case StudyFrameKind::Conclusion:
+        return new TFrameConclusion(parent);
+    case StudyFrameKind::Curves:
+        return new TFrameCurves(parent);
+    case StudyFrameKind::Dots:
+        return new TFrameDots(parent);
+    case StudyFrameKind::Histograms:
+        return new TFrameHistograms(parent);
+    default:
+        return new TStudyFrame(parent);
+    }
 }
 
 IReportFrame* createReportFrame(QWidget* parent)
