@@ -234,7 +234,11 @@ TFrameConclusion::TFrameConclusion(QWidget* parent)
     updateActions();
 }
 
-TFrameConclusion::~TFrameConclusion() = default;
+TFrameConclusion::~TFrameConclusion()
+{
+    // The editor dies after this object: its focus loss must not reach here.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QAction* TFrameConclusion::makeAction(const char* name, const char* caption, const char* hint)
 {
