@@ -180,6 +180,9 @@ TFrameConclusion::TFrameConclusion(QWidget* parent)
     panelPredefinedText->setMinimumHeight(100);
     Label1 = new QLabel(N_("Texto predefinido"), panelPredefinedText);
     Label1->setObjectName("Label1");
+    QFont small = Label1->font();
+    small.setPointSize(8); // the design's small face, clear of the buttons at x 104
+    Label1->setFont(small);
     Label1->move(8, 4);
     const std::pair<QAction*, std::array<int, 2>> buttons[] = {
         {ActionTextInsert, {104, 65}}, {ActionTextNew, {184, 64}}, {ActionTextEdit, {248, 64}}, {ActionTextDelete, {312, 64}}};
