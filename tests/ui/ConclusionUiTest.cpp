@@ -15,6 +15,11 @@
 #include "ui/MainForm.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -334,6 +339,39 @@ private slots:
         QVERIFY(bench.frame->userModified());
         QVERIFY(bench.frame->hasUncommittedChanges());
         QVERIFY(bench.frame->ActionUndo->isEnabled());
+    }
+
+    void theFontDialogSetsFontAndColourOfTheSelection()
+    {
+        Bench bench;
+        bench.frame->setStudy(&bench.study);
+        bench.enter();
+        typeText(bench.frame->richEditText, "texto");
+        bench.frame->richEditText->selectAll();
+        setColorResponder([](const QColor&) { return std::optional<QColor>(QColor(200, 0, 0)); });
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* fonts = dialog->findChild<QFontDialog*>();
+            QFont font = fonts->currentFont();
+            font.setPointSize(14);
+            font.setItalic(true);
+            fonts->setCurrentFont(font);
+            dialog->findChild<QPushButton*>("colourButton")->click();
+            dialog->accept();
+        });
+        bench.frame->ToolButton5->click();
+        setColorResponder({});
+        QTextCursor c(bench.frame->richEditText->document());
+        c.setPosition(3);
+        QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+        QCOMPARE(c.charFormat().foreground().color(), QColor(200, 0, 0));
+        QVERIFY(bench.frame->ActionItalic->isChecked());
+        QCOMPARE(bench.window.focusWidget(), bench.frame->richEditText); // the focus goes back to the editor
+        QApplication::setActiveWindow(&bench.window);
+        bench.leave();
+        QVERIFY(std::string(bench.study.getProperty("conclusions")).find("\\red200\\green0\\blue0") !=
+                std::string::npos);
     }
 
     void theSaveActionCommitsWithTheFocusInTheEditor()
