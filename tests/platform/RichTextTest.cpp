@@ -124,6 +124,11 @@ const Document documents[] = {
          c.insertBlock();
          c.insertBlock(QTextBlockFormat(), fmt([](auto& f) { f.setFontPointSize(16); }));
      }},
+    {"font names beyond Windows-1252 and with accents",
+     [](QTextCursor& c) {
+         c.insertText("hei ", fmt([](auto& f) { f.setFontFamilies({"Noto Sans CJK 黑体"}); }));
+         c.insertText("sans", fmt([](auto& f) { f.setFontFamilies({"Dejavú {Sans}"}); }));
+     }},
     {"leading and doubled blanks", [](QTextCursor& c) { c.insertText("  two  blanks "); }},
 };
 
