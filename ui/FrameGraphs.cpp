@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zalb::ui {
 namespace {
 
@@ -257,8 +259,11 @@ void TFrameGraphs::PerodoEspecial1Click()
 
 void TFrameGraphs::placeButton()
 {
-    // Anchored to the chart's top right corner: left 501 in a 604-wide frame.
-    BitBtn1->move(container->width() - 103, -1);
+    // Anchored to the chart's top right corner: left 501 in a 604-wide frame,
+    // wider when the caption needs it.
+    const int width = std::max(98, BitBtn1->sizeHint().width());
+    BitBtn1->resize(width, 20);
+    BitBtn1->move(container->width() - 5 - width, -1);
     BitBtn1->raise();
 }
 
