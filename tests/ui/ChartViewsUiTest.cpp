@@ -32,7 +32,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -179,6 +181,30 @@ private slots:
         emit view.frame->pmZALB->aboutToShow();
         QCOMPARE(view.frame->Rechazar1->text(), QString("Rechazar"));
         study->modified = false;
+    }
+
+    void aRightClickOpensTheMenuWithTheSelectionsState()
+    {
+        Shown<TFrameGraphs> view(study);
+        const int k = 7;
+        study->getSignal()->setValue("Rejected", k, 1);
+        study->dataChanged();
+        select(study, k);
+        view.frame->acDistance->trigger();
+        QString first;
+        bool distanceChecked = false;
+        QTimer::singleShot(50, [&] {
+            first = view.frame->pmZALB->actions().front()->text();
+            distanceChecked = view.frame->pmZALB->findChild<QAction*>("Distancias1")->isChecked();
+            view.frame->pmZALB->close();
+        });
+        QWidget* box = view.frame->graphic()->paintBox();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), box->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(box, &event);
+        QCOMPARE(first, QString("Aceptar"));
+        QVERIFY(distanceChecked);
+        study->getSignal()->setValue("Rejected", k, 0);
+        study->dataChanged();
     }
 
     void aSleepColourRecoloursTheGraphAtOnceAndTheCurvesAtTheirRedraw()
