@@ -18,9 +18,11 @@
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/FrameCurves.h"
+#include "ui/FrameData.h"
 #include "ui/FrameDots.h"
 #include "ui/FrameGraphs.h"
 #include "ui/FrameHistograms.h"
+#include "ui/FrameTables.h"
 #include "ui/MDIChild.h"
 #include "ui/MainForm.h"
 #include "ui/ReportFrame.h"
@@ -32,6 +34,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
@@ -396,15 +400,30 @@ private slots:
         const int k = 5;
         select(opened, k);
         const int bin = std::clamp(static_cast<int>(opened->getSignal()->getValue("PS", k)) / 5, 0, 39);
+        auto* data = qobject_cast<TFrameData*>(child->data);
+        auto* tables = qobject_cast<TFrameTables*>(child->tables);
+        QVERIFY(data && tables);
         struct Seen {
             int rejected;
+            QString rejectedLine; // the statistics tree's count of the whole recording
+            bool struckOut;       // the measurement's row in the table
             QImage curve;
             std::vector<int> counts;
             std::optional<TDispersionGraphic::Regression> line;
         };
         // Each view is looked at as the user sees it, shown in the view pane.
         auto look = [&] {
-            Seen seen{opened->totalAnalyzer->rejected, {}, {}, {}};
+            Seen seen{opened->totalAnalyzer->rejected, {}, false, {}, {}, {}};
+            child->showView("data");
+            QApplication::processEvents();
+            const QTreeWidgetItem* total = data->treeData->topLevelItem(0);
+            for (int i = 0; total && i < total->childCount(); ++i)
+                if (total->child(i)->text(0).contains("Valores Rechazados"))
+                    seen.rejectedLine = total->child(i)->text(0);
+            child->showView("tables");
+            QApplication::processEvents();
+            seen.struckOut =
+                tables->table->model()->index(k, 1).data(Qt::FontRole).value<QFont>().strikeOut();
             child->showView("curves");
             QApplication::processEvents();
             curves->refresh();
@@ -428,6 +447,9 @@ private slots:
         const Seen after = look();
         QVERIFY(isRejected(opened, k));
         QCOMPARE(after.rejected, before.rejected + 1);
+        QVERIFY(!before.struckOut && after.struckOut);
+        QVERIFY2(after.rejectedLine.startsWith(QString("Valores Rechazados= %1 (").arg(before.rejected + 1)),
+                 qPrintable(after.rejectedLine));
         QVERIFY(after.curve != before.curve);
         QCOMPARE(after.counts[static_cast<std::size_t>(bin)], before.counts[static_cast<std::size_t>(bin)] - 1);
         QVERIFY(after.line.has_value() && before.line.has_value());
@@ -440,6 +462,8 @@ private slots:
         const Seen restored = look();
         QVERIFY(!isRejected(opened, k));
         QCOMPARE(restored.rejected, before.rejected);
+        QVERIFY(!restored.struckOut);
+        QCOMPARE(restored.rejectedLine, before.rejectedLine);
         QVERIFY(restored.curve == before.curve);
         QCOMPARE(restored.counts, before.counts);
         QCOMPARE(restored.line->slope, before.line->slope);
