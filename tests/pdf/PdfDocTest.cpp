@@ -450,4 +450,36 @@ TEST_F(PdfDocTest, AFourPageDocumentIsIdenticalUnderACommaLocale)
     EXPECT_NE(content.find("/F2 9.25 Tf\n10.5 TL\n"), std::string::npos) << content;
 }
 
+// Images are found by name without a scan: a report with thousands of pictures
+// adds and draws each in constant time.
+TEST_F(PdfDocTest, ThousandsOfImagesAreFoundByName)
+{
+    open();
+    const int count = 4000;
+    for (int i = 1; i <= count; ++i) {
+        TPdfImage* image = new TPdfImage();
+        image->Attributes().AddNameItem("Type", "XObject");
+        image->Attributes().AddNameItem("Subtype", "Image");
+        doc.AddXObject("imageXObject" + std::to_string(i), image);
+        if (i % 100 == 0)
+            doc.AddPage();
+        canvas().DrawXObject(0, 0, 1, 1, "imageXObject" + std::to_string(i));
+    }
+    EXPECT_NE(doc.GetXObject("imageXObject1"), nullptr);
+    EXPECT_NE(doc.GetXObject("imageXObject4000"), doc.GetXObject("imageXObject3999"));
+    EXPECT_EQ(doc.GetXObject("imageXObject4001"), nullptr);
+    EXPECT_THROW(doc.AddXObject("imageXObject17", new TPdfImage()), zalb::Failure) << "names stay unique";
+    doc.NewDoc();
+    EXPECT_EQ(doc.GetXObject("imageXObject1"), nullptr) << "a new document starts without images";
+}
+
+TEST_F(PdfDocTest, StreamLengthsAreSixtyFourBit)
+{
+    TPdfNumber length(0);
+    length.SetValue(std::int64_t{5} << 30);
+    TPdfByteStream out;
+    length.WriteToStream(out);
+    EXPECT_EQ(out, "5368709120");
+}
+
 } // namespace
