@@ -712,7 +712,7 @@ TPdfFontFactory FindFontClass(const std::string& name)
 {
     const auto it = registry().fonts.find(name);
     if (it == registry().fonts.end())
-        throw EClassNotFound("Class " + name + " not found");
+        throw EPdfClassNotFound("Class " + name + " not found");
     return it->second;
 }
 
@@ -725,7 +725,7 @@ TPdfImageCreatorFactory FindImageCreator(const std::string& name)
 {
     const auto it = registry().imageCreators.find(name);
     if (it == registry().imageCreators.end())
-        throw EClassNotFound("Class " + name + " not found");
+        throw EPdfClassNotFound("Class " + name + " not found");
     return it->second;
 }
 

@@ -432,8 +432,10 @@ private:
 // ---------------------------------------------------------------- class registry
 
 // The writer's registry of font classes and image converters by name, filled by
-// pdfStartup(). Raises EClassNotFound for a name nobody registered.
-class EClassNotFound : public zalb::Failure {
+// pdfStartup(). Raises EPdfClassNotFound for a name nobody registered (its own
+// class: the report engine has an EClassNotFound of its own, and the report
+// links both).
+class EPdfClassNotFound : public zalb::Failure {
 public:
     using zalb::Failure::Failure;
 };

@@ -134,8 +134,8 @@ TEST_F(PdfDocTest, FontsAreNumberedAndListedPerPage)
     EXPECT_EQ(fonts2->Items(0).Key(), "F0");
     EXPECT_EQ(fonts2->Items(1).Key(), "F1");
     EXPECT_EQ(canvas().Contents()->Stream(), "/F0 10 Tf\n/F1 9 Tf\n");
-    EXPECT_THROW(doc.GetFont("Script"), EClassNotFound);
-    EXPECT_THROW(doc.GetFont("arial"), EClassNotFound) << "names are case-sensitive";
+    EXPECT_THROW(doc.GetFont("Script"), EPdfClassNotFound);
+    EXPECT_THROW(doc.GetFont("arial"), EPdfClassNotFound) << "names are case-sensitive";
     TPdfByteStream file;
     doc.SaveToStream(file);
     EXPECT_EQ(file.find("/Widths"), std::string::npos);

@@ -87,7 +87,7 @@ TEST_F(PdfImagesTest, TrueColourBitmapIsWrittenRedGreenBlue)
     EXPECT_THROW(TPdfBitmapImage::CreateIndexedColorArray(rgb), EPdfInvalidImageFormat);
     QImage noPalette(2, 2, QImage::Format_Indexed8);
     EXPECT_THROW(TPdfBitmapImage::CreateIndexedColorArray(noPalette), EPdfInvalidImageFormat);
-    EXPECT_THROW(CreatePdfImage(rgb, "Pdf-Gif"), EClassNotFound);
+    EXPECT_THROW(CreatePdfImage(rgb, "Pdf-Gif"), EPdfClassNotFound);
     EXPECT_THROW(CreatePdfImage(rgb, "Pdf-Jpeg"), EPdfInvalidValue);
     TPdfDoc closed;
     EXPECT_THROW(closed.AddXObject("x", CreatePdfImage(rgb, "Pdf-Bitmap").release()), EPdfInvalidOperation);
