@@ -27,6 +27,16 @@ class TfrView;
 class TfrDataManager;
 class TfrForm;
 class TfrReportDesigner;
+class TfrTempBitmap;
+class QTextDocument;
+
+// The script interpreter objects and bands run their scripts through (none
+// until one is installed).
+class TfrInterpretator {
+public:
+    virtual ~TfrInterpretator() = default;
+    virtual void DoScript(const TfrStrings& script) = 0;
+};
 
 enum TfrDocMode : std::uint8_t { dmDesigning = 0, dmPrinting = 1 };
 
@@ -48,6 +58,9 @@ struct TfrCurrentState {
     bool FootersDrawn = false;
     std::int32_t PreviousY = 0;
     std::int32_t PreviousBottomY = 0;
+    // Height of the text last wrapped by a memo (page units, or device pixels
+    // while it is drawn).
+    std::int32_t WrappedHeight = 0;
 };
 
 using TfrObjectFactory = std::function<std::unique_ptr<TfrView>()>;
@@ -106,6 +119,11 @@ struct TfrEngine {
     std::vector<std::string> frTimeFormats; // 4
 
     std::unique_ptr<TfrParser> frParser;
+    TfrInterpretator* frInterpretator = nullptr; // not owned
+    // The measuring surface (FR_Canvas.h) and the hidden rich-text document
+    // in which rich objects expand and measure their text (FR_Rich.h).
+    std::unique_ptr<TfrTempBitmap> TempBitmap;
+    std::unique_ptr<QTextDocument> RichRenderer;
     std::unique_ptr<TfrCompressor> frCompressor;
     std::unique_ptr<TfrPrinter> Prn;
     std::vector<TfrView*> HookObjects;
@@ -118,6 +136,8 @@ struct TfrEngine {
     TfrDataManager* frDataManager = nullptr;
 
     std::int32_t NextObjectId = 0;
+    // Band titles in the designer's look of bands.
+    bool ShowBandTitles = true;
 
     // The program's forms and data modules that "Form.Component" names reach
     // (see FR_Comp.h); they enter and leave the list themselves, so shut-down
@@ -165,6 +185,9 @@ public:
     virtual void BeforeChange() = 0;
     virtual void AfterChange() = 0;
     virtual void RedrawPage() = 0;
+    // Size of the page being designed, in page units (band objects span it).
+    virtual std::int32_t PageWidth() const { return 0; }
+    virtual std::int32_t PageHeight() const { return 0; }
 };
 
 class TfrDataManager {
