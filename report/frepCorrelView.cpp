@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-using zalb::charts::Canvas;
+using ChartCanvas = zalb::charts::Canvas;
 using zalb::charts::Pen;
 using zalb::charts::Rounding;
 using zalb::charts::TColor;
@@ -180,7 +180,7 @@ void TfrCorrelView::LoadFromStream(TfrStream& stream)
     series = std::move(records);
 }
 
-void TfrCorrelView::CustomDraw(Canvas& canvas) { drawChart(canvas); }
+void TfrCorrelView::CustomDraw(ChartCanvas& canvas) { drawChart(canvas); }
 
 std::string TfrCorrelView::coefficientText(double r)
 {
@@ -200,7 +200,7 @@ ChartAxes TfrCorrelView::axes() const
     return axes;
 }
 
-void TfrCorrelView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
+void TfrCorrelView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {
     const Layout l = layout(a, b, c, d, "000", true);
     plotRect = l.plot;
@@ -223,7 +223,7 @@ void TfrCorrelView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
             drawDots(canvas, s, c, d);
 }
 
-void TfrCorrelView::drawDots(Canvas& canvas, std::size_t s, int c, int d)
+void TfrCorrelView::drawDots(ChartCanvas& canvas, std::size_t s, int c, int d)
 {
     if (xScale == 0)
         return;

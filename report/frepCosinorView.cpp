@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
-using zalb::charts::Canvas;
+using ChartCanvas = zalb::charts::Canvas;
 using zalb::charts::Pen;
 using zalb::charts::PenStyle;
 using zalb::charts::Rounding;
@@ -133,7 +133,7 @@ void TfrCosinorView::LoadFromStream(TfrStream& stream)
     series = std::move(records);
 }
 
-void TfrCosinorView::CustomDraw(Canvas& canvas) { drawChart(canvas); }
+void TfrCosinorView::CustomDraw(ChartCanvas& canvas) { drawChart(canvas); }
 
 QPointF TfrCosinorView::Dial::at(double minute, double rho) const
 {
@@ -154,7 +154,7 @@ TfrCosinorView::Dial TfrCosinorView::dial() const
     return g;
 }
 
-void TfrCosinorView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
+void TfrCosinorView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {
     const Layout l = layout(a, b, c, d, "000.0", false);
     plotRect = l.plot;
@@ -170,7 +170,7 @@ void TfrCosinorView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
             drawCurve(canvas, g, k);
 }
 
-void TfrCosinorView::drawDial(Canvas& canvas, const Dial& g, int a, int b, int c, int d)
+void TfrCosinorView::drawDial(ChartCanvas& canvas, const Dial& g, int a, int b, int c, int d)
 {
     const TColor white = zalb::charts::clWhite;
     canvas.fillRect(a, b, a + c, b + d, white);
@@ -228,7 +228,7 @@ void TfrCosinorView::drawDial(Canvas& canvas, const Dial& g, int a, int b, int c
     drawText(canvas, g.L + g.r + g.m, cut(ys - 1.5 * g.m), "[mmHg]", true);
 }
 
-void TfrCosinorView::drawCurve(Canvas& canvas, const Dial& g, std::size_t k)
+void TfrCosinorView::drawCurve(ChartCanvas& canvas, const Dial& g, std::size_t k)
 {
     const Pen pen{static_cast<TColor>(series[k].color), 2};
     const double length = amplitude[k] / 60 * g.r;

@@ -1,17 +1,19 @@
 #include "report/frepCustomGraphicView.h"
 
 #include "charts/ChartStudy.h"
+#include "reportengine/FR_Canvas.h"
 #include "study/Signal.h"
 #include "study/ZALBAnalyzer.h"
 #include "study/ZALBStudy.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-using zalb::charts::Canvas;
+using ChartCanvas = zalb::charts::Canvas;
 using zalb::charts::Pen;
 using zalb::charts::Rounding;
 using zalb::charts::toPixel;
@@ -109,6 +111,36 @@ void ChartSnapshot::clear()
 
 TfrCustomGraphicView::TfrCustomGraphicView() { ObjectType = gtAddIn; }
 
+void TfrCustomGraphicView::Draw(TfrCanvas& canvas)
+{
+    BeginDraw(&canvas);
+    CalcGaps();
+    if (Width > 0 && Height > 0) {
+        // One drawing layer for every surface: the chart's own picture at the
+        // device's size and resolution.
+        QImage picture(Width, Height, QImage::Format_RGB32);
+        const double dpi = canvas.PixelsPerInchY();
+        dotsPerInch_ = dpi > 0 ? dpi : 96;
+        const std::int32_t left = Left, top = Top;
+        Left = 0;
+        Top = 0;
+        {
+            ChartCanvas chart(picture);
+            CustomDraw(chart);
+        }
+        Left = left;
+        Top = top;
+        const TfrRegion region = GetClipRgn(rtNormal);
+        canvas.Painter().save();
+        if (!region.empty())
+            canvas.IntersectClipRect(region.front());
+        canvas.Draw(Left, Top, picture);
+        canvas.Painter().restore();
+    }
+    ShowFrame();
+    RestoreCoord();
+}
+
 void TfrCustomGraphicView::DrawToBitmap(QImage& bitmap)
 {
     if (bitmap.format() != QImage::Format_RGB32)
@@ -139,11 +171,11 @@ void TfrCustomGraphicView::DrawToBitmap(QImage& bitmap)
     } restore{*this};
     if (bitmap.isNull())
         return;
-    Canvas canvas(bitmap);
+    ChartCanvas canvas(bitmap);
     CustomDraw(canvas);
 }
 
-void TfrCustomGraphicView::CustomDraw(Canvas& canvas)
+void TfrCustomGraphicView::CustomDraw(ChartCanvas& canvas)
 {
     const Pen red{zalb::charts::clRed};
     const int r = Left + Width, b = Top + Height;
@@ -168,13 +200,13 @@ QFont TfrCustomGraphicView::ChartFont(double dotsPerInch) const
     return font;
 }
 
-void TfrCustomGraphicView::drawChart(Canvas& canvas)
+void TfrCustomGraphicView::drawChart(ChartCanvas& canvas)
 {
     font_ = ChartFont(dotsPerInch_);
     drawGraphic(canvas, Left, Top, Width, Height);
 }
 
-void TfrCustomGraphicView::drawGraphic(Canvas&, int, int, int, int) {}
+void TfrCustomGraphicView::drawGraphic(ChartCanvas&, int, int, int, int) {}
 
 TfrCustomGraphicView::Layout TfrCustomGraphicView::layout(int a, int b, int c, int d, const char* widest,
                                                             bool inset) const
@@ -193,21 +225,21 @@ TfrCustomGraphicView::Layout TfrCustomGraphicView::layout(int a, int b, int c, i
     return l;
 }
 
-int TfrCustomGraphicView::textWidth(const std::string& text) const { return Canvas::textWidth(text, font_); }
+int TfrCustomGraphicView::textWidth(const std::string& text) const { return ChartCanvas::textWidth(text, font_); }
 
-int TfrCustomGraphicView::textHeight(const std::string&) const { return Canvas::textHeight(font_); }
+int TfrCustomGraphicView::textHeight(const std::string&) const { return ChartCanvas::textHeight(font_); }
 
-void TfrCustomGraphicView::drawText(Canvas& canvas, int x, int y, const std::string& text, bool opaque,
+void TfrCustomGraphicView::drawText(ChartCanvas& canvas, int x, int y, const std::string& text, bool opaque,
                                     zalb::charts::TColor color, bool bold) const
 {
     QFont font = font_;
     font.setBold(bold);
     if (opaque)
-        canvas.fillRect(x, y, x + Canvas::textWidth(text, font), y + Canvas::textHeight(font), zalb::charts::clWhite);
+        canvas.fillRect(x, y, x + ChartCanvas::textWidth(text, font), y + ChartCanvas::textHeight(font), zalb::charts::clWhite);
     canvas.text(x, y, text, color, font);
 }
 
-bool TfrCustomGraphicView::drawFramedGrid(Canvas& canvas, int a, int b, int c, int d, const Layout& l,
+bool TfrCustomGraphicView::drawFramedGrid(ChartCanvas& canvas, int a, int b, int c, int d, const Layout& l,
                                           zalb::report::ChartAxes& ax, double xStep, double yStep,
                                           const std::string& numberFormat) const
 {
@@ -272,7 +304,7 @@ bool TfrCustomGraphicView::drawFramedGrid(Canvas& canvas, int a, int b, int c, i
     return true;
 }
 
-void TfrCustomGraphicView::hatchedRect(Canvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color)
+void TfrCustomGraphicView::hatchedRect(ChartCanvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color)
 {
     if (x1 > x2)
         std::swap(x1, x2);

@@ -77,6 +77,9 @@ public:
     TfrCustomGraphicView();
     const char* ClassName() const override { return kClassName; }
 
+    // On a preview or printer canvas: the chart drawn into a picture of the
+    // object's device size, put inside the object's clip, then the frame.
+    void Draw(TfrCanvas& canvas) override;
     // Draws the chart over the whole of `bitmap` (made RGB32 when it is not):
     // scales from the bitmap's size, no clip, no frame; the bounds come back
     // afterwards, the scales keep the bitmap's.

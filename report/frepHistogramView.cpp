@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-using zalb::charts::Canvas;
+using ChartCanvas = zalb::charts::Canvas;
 using zalb::charts::Pen;
 using zalb::charts::Rounding;
 using zalb::charts::TColor;
@@ -186,7 +186,7 @@ void TfrHistogramView::LoadFromStream(TfrStream& stream)
     series = std::move(records);
 }
 
-void TfrHistogramView::CustomDraw(Canvas& canvas) { drawChart(canvas); }
+void TfrHistogramView::CustomDraw(ChartCanvas& canvas) { drawChart(canvas); }
 
 ChartAxes TfrHistogramView::axes() const
 {
@@ -201,7 +201,7 @@ ChartAxes TfrHistogramView::axes() const
     return axes;
 }
 
-void TfrHistogramView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
+void TfrHistogramView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {
     const Layout l = layout(a, b, c, d, "000", true);
     plotRect = l.plot;
@@ -223,7 +223,7 @@ void TfrHistogramView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
     }
 }
 
-void TfrHistogramView::drawBar(Canvas& canvas, std::size_t s)
+void TfrHistogramView::drawBar(ChartCanvas& canvas, std::size_t s)
 {
     const ChartAxes ax = axes();
     const TColor colour = static_cast<TColor>(series[s].color);
@@ -246,7 +246,7 @@ void TfrHistogramView::drawBar(Canvas& canvas, std::size_t s)
                     ax.y(100.0 * counters[static_cast<std::size_t>(j)] / total), colour);
 }
 
-void TfrHistogramView::drawCurve(Canvas& canvas, std::size_t s)
+void TfrHistogramView::drawCurve(ChartCanvas& canvas, std::size_t s)
 {
     // The x axis is the time axis here.
     const ChartAxes ax = axes();

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-using zalb::charts::Canvas;
+using ChartCanvas = zalb::charts::Canvas;
 using zalb::charts::Pen;
 using zalb::charts::PenStyle;
 using zalb::charts::Rounding;
@@ -200,7 +200,7 @@ void TfrSeriesView::LoadFromStream(TfrStream& stream)
     series = std::move(records);
 }
 
-void TfrSeriesView::CustomDraw(Canvas& canvas) { drawChart(canvas); }
+void TfrSeriesView::CustomDraw(ChartCanvas& canvas) { drawChart(canvas); }
 
 ChartAxes TfrSeriesView::axes() const
 {
@@ -215,7 +215,7 @@ ChartAxes TfrSeriesView::axes() const
     return axes;
 }
 
-void TfrSeriesView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
+void TfrSeriesView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {
     const Layout l = layout(a, b, c, d, "000.0", false);
     plotRect = l.plot;
@@ -229,7 +229,7 @@ void TfrSeriesView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
         drawGraph(canvas);
 }
 
-bool TfrSeriesView::drawGrid(Canvas& canvas, int a, int b, int c, int d)
+bool TfrSeriesView::drawGrid(ChartCanvas& canvas, int a, int b, int c, int d)
 {
     canvas.fillRect(a, b, a + c, b + d, zalb::charts::clWhite);
     ChartAxes ax = axes();
@@ -311,14 +311,14 @@ bool TfrSeriesView::drawGrid(Canvas& canvas, int a, int b, int c, int d)
     return true;
 }
 
-void TfrSeriesView::drawGraph(Canvas& canvas)
+void TfrSeriesView::drawGraph(ChartCanvas& canvas)
 {
     for (std::size_t a = 0; a < series.size() && a < static_cast<std::size_t>(snapshot.seriesCount); ++a)
         if (series[a].visible)
             drawCurve(canvas, a);
 }
 
-void TfrSeriesView::drawCurve(Canvas& canvas, std::size_t a)
+void TfrSeriesView::drawCurve(ChartCanvas& canvas, std::size_t a)
 {
     if (a >= static_cast<std::size_t>(snapshot.seriesCount) || a >= series.size())
         return;
@@ -340,7 +340,7 @@ void TfrSeriesView::drawCurve(Canvas& canvas, std::size_t a)
         canvas.polyline(points, Pen{colour, 1});
 }
 
-void TfrSeriesView::drawBar(Canvas& canvas)
+void TfrSeriesView::drawBar(ChartCanvas& canvas)
 {
     const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
     if (n == 0 || snapshot.seriesCount == 0)

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-using zalb::charts::Canvas;
+using ChartCanvas = zalb::charts::Canvas;
 using zalb::charts::Pen;
 using zalb::charts::Rounding;
 using zalb::charts::TColor;
@@ -19,7 +19,7 @@ constexpr TColor bandGreen = 0x00CC00;
 constexpr TColor hyperRed = 0x0000FF;
 
 // Rows above the threshold y, yellow at it and red 127 rows away.
-void redZone(Canvas& z, int x1, int x2, int y)
+void redZone(ChartCanvas& z, int x1, int x2, int y)
 {
     TColor colour = 0x00FFFF;
     for (int i = 1; i < y; ++i) {
@@ -31,7 +31,7 @@ void redZone(Canvas& z, int x1, int x2, int y)
 }
 
 // Rows below the threshold y, yellow at it and green 127 rows away.
-void greenZone(Canvas& z, int x1, int x2, int y)
+void greenZone(ChartCanvas& z, int x1, int x2, int y)
 {
     TColor colour = 0x00FFFF;
     for (int i = 1; y + i < z.height(); ++i) {
@@ -80,7 +80,7 @@ void TfrZALBView::LoadFromStream(TfrStream& stream)
     viewStyle = stream.ReadU8("main chart view style");
 }
 
-void TfrZALBView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
+void TfrZALBView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {
     const Layout l = layout(a, b, c, d, "000.0", false);
     plotRect = l.plot;
@@ -99,7 +99,7 @@ void TfrZALBView::drawGraphic(Canvas& canvas, int a, int b, int c, int d)
         drawCurve(canvas, 3);
 }
 
-void TfrZALBView::drawZALB(Canvas& canvas)
+void TfrZALBView::drawZALB(ChartCanvas& canvas)
 {
     if (snapshot.seriesCount < 2 || series.empty())
         return;
@@ -135,7 +135,7 @@ void TfrZALBView::drawZALB(Canvas& canvas)
     }
 }
 
-void TfrZALBView::drawHipoHiper(Canvas& canvas)
+void TfrZALBView::drawHipoHiper(ChartCanvas& canvas)
 {
     if (snapshot.seriesCount < 2)
         return;
@@ -171,10 +171,10 @@ void TfrZALBView::drawHipoHiper(Canvas& canvas)
             continue;
         zones.fill(Qt::white);
         mask.fill(Qt::white);
-        Canvas z(zones);
+        ChartCanvas z(zones);
         {
             // The area between the pressure curve and the threshold steps.
-            Canvas m(mask);
+            ChartCanvas m(mask);
             const QPoint first = points.front();
             for (const QPoint p : {QPoint(xe, ya), QPoint(xw, ya), QPoint(xw, ys), QPoint(xs, ys), QPoint(xs, ya),
                                    QPoint(0, ya), first})

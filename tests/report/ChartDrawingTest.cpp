@@ -4,6 +4,8 @@
 #include "report/frepHistogramView.h"
 #include "report/frepSeriesView.h"
 #include "report/frepZALBView.h"
+#include "reportengine/FR_Canvas.h"
+#include "reportengine/FR_State.h"
 #include "study/ZALBAnalyzer.h"
 #include "tests/report/ReportTestSupport.h"
 
@@ -482,6 +484,38 @@ TEST(ChartDrawing, CosinorDialSectorsAndVectors)
     EXPECT_EQ(countColour(bare, 0xF1F1F1, 0, 0, 400, 500), 0);
     EXPECT_EQ(countColour(bare, 0xF5F5F5, 0, 0, 400, 500), 0);
     EXPECT_GT(countColour(bare, black, 0, 0, 400, 500), 100);
+}
+
+// The preview and the printer draw the same picture as the PDF export.
+TEST(ChartDrawing, DrawOnAnEngineCanvasMatchesDrawToBitmap)
+{
+    Pressures p;
+    TfrZALBView view;
+    view.setStudy(&p.s.study);
+    view.setViewStyle(3);
+    view.setValueLimits(0, 260);
+    view.setScaleInterval(1.0 / 24, 10);
+    view.copyStudyData();
+    view.SetBounds(30, 20, 300, 120);
+
+    TfrStateScope scope(TfrStateScope::Start::Clean);
+    frCur().DocMode = dmPrinting;
+    QImage page(700, 400, QImage::Format_RGB32);
+    page.fill(Qt::magenta);
+    view.ScaleX = view.ScaleY = 2;
+    view.OffsetX = 5;
+    view.OffsetY = 7;
+    {
+        TfrCanvas canvas(page);
+        view.Draw(canvas);
+    }
+    EXPECT_EQ(view.Left, 30) << "coordinates restored";
+    EXPECT_EQ(view.Width, 300);
+    QImage alone(600, 240, QImage::Format_RGB32);
+    view.DrawToBitmap(alone);
+    EXPECT_EQ(page.copy(65, 47, 600, 240), alone);
+    EXPECT_EQ(reporttest::colourAt(page, 64, 47), 0xFF00FFu) << "nothing outside the object";
+    EXPECT_EQ(reporttest::colourAt(page, 665, 47), 0xFF00FFu);
 }
 
 } // namespace
