@@ -398,3 +398,42 @@ TDataSet* GetDefaultDataSet();
 // another class raises; a name that finds nothing gives none. The dataset's
 // Init runs before it is handed out.
 void ResolveBandDataset(std::string_view text, TfrDataset*& dataSet, bool& owned);
+
+// ---- value formatting, functions and script access ----------------------------
+
+// Display format codes: bits 0-7 the decimal separator, 8-15 the decimals,
+// 16-23 the preset (4: the format string), 24-27 the category.
+enum TfrFormatCategory : std::int32_t { fcText = 0, fcNumber = 1, fcDate = 2, fcTime = 3, fcBoolean = 4 };
+constexpr std::int32_t frFormatCode(int category, int preset, int decimals = 0, char separator = 0)
+{
+    return (category << 24) | ((preset & 0xFF) << 16) | ((decimals & 0xFF) << 8) |
+           static_cast<unsigned char>(separator);
+}
+
+// The text of a value in a format: one blank for an empty value; a value the
+// format cannot take gives its plain text. The separators are arguments of
+// the formatter, so nothing process-wide changes.
+std::string frFormatValue(const TfrVariant& value, std::int32_t code, const std::string& pattern);
+// The plain text of a value as a person reads it (reals with the regional
+// decimal separator).
+std::string frValueText(const TfrVariant& value);
+
+// Splits a bracketed text at its first " #" into the name and a format
+// suffix ("N10,2", "3", "Ddd/mm/yyyy", "Thh:nn", "BNo;Si"); code and pattern
+// keep their values when there is no suffix the reader knows. A fixed-form
+// separator without decimals ("N10.") raises zalb::Failure.
+void frReadFormatSuffix(const std::string& text, std::string& name, std::int32_t& code, std::string& pattern);
+
+// The standard functions: AVG COUNT FORMATDATETIME FORMATFLOAT INPUT LOWERCASE
+// MAX MIN NAMECASE STRTODATE STRTOTIME SUM UPPERCASE (in that order). Texts are
+// returned between quotes; the parser doubles the quotes inside them when it
+// puts the result back into the expression.
+class TfrStdFunctionLibrary : public TfrFunctionLibrary {
+public:
+    TfrStdFunctionLibrary();
+    void DoFunction(int fno, const TfrVariant& p1, const TfrVariant& p2, const TfrVariant& p3,
+                    TfrVariant& val) override;
+};
+
+// The engine's script interpreter (made at start-up).
+std::unique_ptr<TfrInterpretator> frCreateInterpretator();

@@ -1,4 +1,5 @@
 #pragma once
+#include "reportengine/FR_Pars.h"
 #include "reportengine/Fr_utils.h"
 
 #include <array>
@@ -18,6 +19,9 @@ class TDataSet;
 class TfrBand;
 class TfrExportFilter;
 class TfrFunctionLibrary;
+class TfrInterpretator;
+class TfrVariables;
+class IfrProgressForm;
 class TfrObjEditorForm;
 class TfrPage;
 class TfrParser;
@@ -118,6 +122,30 @@ struct TfrEngine {
     TfrDataManager* frDataManager = nullptr;
 
     std::int32_t NextObjectId = 0;
+
+    // Run state of a preparation, print or export (one report at a time).
+    double ReportDate = 0; // date and time of day when the preparation started
+    double ReportTime = 0;
+    std::int32_t TotalPages = 0;
+    bool FirstPassTerminated = false;
+    bool NextReportAppends = false;
+    TfrVariant LastValue;        // the value of the latest bracketed expression
+    std::string EvaluatingName;  // the name being evaluated as an expression
+    int ValueNesting = 0;        // report-value expressions being evaluated
+    std::unique_ptr<TfrInterpretator> frInterpretator;
+    std::unique_ptr<TfrVariables> frVariables;
+    // Headless by default; the window target installs the dialog.
+    std::unique_ptr<IfrProgressForm> frProgressForm;
+
+    // What the engine asks of the user, filled by the window target; headless
+    // runs keep the defaults (an input gives its default text, an error box
+    // shows nothing, a preview opens nothing).
+    std::function<std::string(const std::string& caption, const std::string& prompt, const std::string& text)>
+        InputQuery;
+    std::function<void(const std::string& text, const std::string& caption)> ErrorBox;
+    std::function<void(TfrReport& report, const std::string& caption)> ShowPreview;
+    // The wall clock of DATE and TIME (tests put their own).
+    std::function<double()> Now;
 
     // The program's forms and data modules that "Form.Component" names reach
     // (see FR_Comp.h); they enter and leave the list themselves, so shut-down
