@@ -125,13 +125,16 @@ TEST(EngineStartup, StatesAndRegistrationOrder)
     ASSERT_EQ(e.frFilters.size(), 1u);
     EXPECT_EQ(e.frFilters[0].FileMask, "*.pdf");
 
-    frRegisterFunctionLibrary([] { return std::make_unique<DummyLibrary>(); });
+    // Start-up registers the standard library first; later libraries append.
     ASSERT_EQ(e.frFunctions.size(), 1u);
-    EXPECT_EQ(e.frFunctions[0]->List, (TfrStrings{"alpha", "ZED"}));
+    EXPECT_EQ(e.frFunctions[0]->List.size(), 13u);
+    frRegisterFunctionLibrary([] { return std::make_unique<DummyLibrary>(); });
+    ASSERT_EQ(e.frFunctions.size(), 2u);
+    EXPECT_EQ(e.frFunctions[1]->List, (TfrStrings{"alpha", "ZED"}));
     TfrVariant v;
-    EXPECT_TRUE(e.frFunctions[0]->OnFunction("zed", {}, {}, {}, v));
+    EXPECT_TRUE(e.frFunctions[1]->OnFunction("zed", {}, {}, {}, v));
     EXPECT_EQ(v, TfrVariant(1));
-    EXPECT_FALSE(e.frFunctions[0]->OnFunction("other", {}, {}, {}, v));
+    EXPECT_FALSE(e.frFunctions[1]->OnFunction("other", {}, {}, {}, v));
 
     frShutdown();
     EXPECT_TRUE(e.frAddIns.empty());
