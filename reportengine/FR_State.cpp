@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_Intrp.h"
 #include "reportengine/FR_Pars.h"
 #include "reportengine/FR_Prntr.h"
 #include "reportengine/FR_Shape.h"
@@ -108,6 +109,7 @@ void frShutdown()
     e.SMemo.clear();
     e.frFunctions.clear();
     e.frParser.reset();
+    e.frInterpretator.reset();
     e.frCompressor.reset();
     e.HookObjects.clear();
 

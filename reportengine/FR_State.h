@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class TfrParser;
 class TfrPrinter;
 class TfrReport;
 class TfrView;
+class TfrInterpretator;
 class TfrDataManager;
 class TfrForm;
 class TfrReportDesigner;
@@ -48,10 +50,14 @@ struct TfrCurrentState {
     bool FootersDrawn = false;
     std::int32_t PreviousY = 0;
     std::int32_t PreviousBottomY = 0;
+    // The report after this one continues on its last prepared page (set
+    // only by a composite report).
+    bool NextReportAppends = false;
 };
 
 using TfrObjectFactory = std::function<std::unique_ptr<TfrView>()>;
-using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>()>;
+// A filter writes to the open output stream it is made with.
+using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(std::ostream& stream)>;
 using TfrLibraryFactory = std::function<std::unique_ptr<TfrFunctionLibrary>()>;
 
 struct TfrAddInObjectInfo {
@@ -106,6 +112,8 @@ struct TfrEngine {
     std::vector<std::string> frTimeFormats; // 4
 
     std::unique_ptr<TfrParser> frParser;
+    // Runs object and band scripts when set; without it scripts are skipped.
+    std::unique_ptr<TfrInterpretator> frInterpretator;
     std::unique_ptr<TfrCompressor> frCompressor;
     std::unique_ptr<TfrPrinter> Prn;
     std::vector<TfrView*> HookObjects;
