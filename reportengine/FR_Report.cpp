@@ -185,6 +185,11 @@ void TfrReport::DoBuildReport()
     if (!cur.MasterReport)
         cur.MasterReport = this;
     Values.SetSorted(true);
+    // Names in expressions (group conditions) ask the report's host.
+    engine.frParser->OnGetValue = [this](const std::string& name, TfrVariant& value) {
+        if (OnGetValue)
+            OnGetValue(name, value);
+    };
     cur.ErrorFlag = false;
 
     TfrDataset* dataset = Dataset();
