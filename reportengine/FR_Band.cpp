@@ -3,7 +3,6 @@
 #include "reportengine/FR_Class.h"
 
 #include "reportengine/FR_DSet.h"
-#include "reportengine/FR_Intrp.h"
 #include "reportengine/Fr_const.h"
 
 #include <algorithm>

@@ -31,6 +31,11 @@ bool designing(const TfrView& v)
 
 } // namespace
 
+std::int32_t frRound(double v)
+{
+    return roundInt(v);
+}
+
 // ---- TfrView -------------------------------------------------------------------
 
 TfrView::TfrView() : Format(defaultFormat()) {}

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +22,9 @@
 
 class TDataSet;
 class TField;
+class TfrCanvas;
 class TfrDataset;
+class TfrExportFilter;
 
 constexpr std::int32_t clNone = 0x1FFFFFFF;
 constexpr std::int32_t clWhite = 0xFFFFFF;
@@ -45,6 +48,13 @@ struct TfrRect {
     std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool operator==(const TfrRect&) const = default;
 };
+
+// Real to integer as the engine converts: nearest, ties to even, saturating at the int32 range.
+std::int32_t frRound(double v);
+
+// A region as the union of its rectangles (right and bottom exclusive).
+using TfrRegion = std::vector<TfrRect>;
+enum TfrRegionType : std::uint8_t { rtNormal = 0, rtExtended = 1 };
 
 struct TfrBounds {
     std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
@@ -83,6 +93,7 @@ public:
     TfrBand* ParentBand = nullptr;
     std::string Name;
     std::int32_t ObjectId = 0;
+    TfrCanvas* Canvas = nullptr; // of the current drawing; not owned
     std::uint8_t ObjectType = gtMemo;
     std::uint8_t Selected = 0;
     TfrBounds BreakBounds;
@@ -102,23 +113,38 @@ public:
     TfrStrings Memo;
     TfrStrings Script;
 
+    // Fill and frame in device pixels at the current scale (after CalcGaps);
+    // nothing with DisableDrawing set.
+    virtual void ShowBackGround();
+    virtual void ShowFrame();
+    // Loads a blob field of DataSet into the object; the base has nothing to load.
+    virtual void GetBlob(TField* /*field*/) {}
     virtual void OnHook(TfrView* /*view*/) {}
     // Copies the common properties (not ExpandedMemo, BaseName, ParentBand,
     // scales or offsets); subclasses copy their own after it.
     virtual void Assign(const TfrView& from);
     virtual void CalcGaps();
     virtual void RestoreCoord();
+    // Draws the object on `canvas` at ScaleX/ScaleY and OffsetX/OffsetY.
+    virtual void Draw(TfrCanvas& canvas) = 0;
+    // Writes the object into a prepared page (type byte, class name of an
+    // add-in, record); an invisible object writes nothing.
+    virtual void Print(TfrStream& stream);
+    // Hands the object to the current export filter.
+    virtual void ExportData();
     // The record in the form StreamMode selects; reading follows frVersion.
     virtual void LoadFromStream(TfrStream& stream);
     virtual void SaveToStream(TfrStream& stream);
     virtual void Resized() {}
-    // Writes the object into a prepared page: runs its script, and unless
-    // hidden writes its type byte (and class name) and printing-mode record.
-    virtual void Print(TfrStream& stream);
-    // Hands the object to the current export filter.
-    virtual void ExportData();
-    // Loads a blob field of the object's dataset into the object.
-    virtual void GetBlob(TField* /*field*/) {}
+    // The region the object covers (designer use).
+    virtual TfrRegion GetClipRgn(TfrRegionType type);
+
+    // Canvas := canvas and CurView := this; every Draw, Print and CalcHeight starts here.
+    void BeginDraw(TfrCanvas* canvas);
+    // Runs Script through frInterpretator when one is installed.
+    void RunScript();
+    // The type byte, for an add-in its class name, then the record.
+    void WriteObjectHeader(TfrStream& stream);
 
     void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
     void CreateUniqueName();
@@ -127,14 +153,20 @@ public:
     std::int32_t ScaledBottom() const;
 };
 
+// An object whose height follows its content. The band drives the cycle:
+// CalcHeight (DrawMode becomes drAfterCalcHeight), optionally drPart before a
+// page split, then Print, which resets DrawMode to drAll. After a drPart
+// Print the object holds what is still to print and RemainHeight measures it.
 class TfrStretcheable : public TfrView {
 public:
     std::int32_t PrintedHeight = 0;
     TfrDrawMode DrawMode = drAll;
-    // Height its content needs; height of one line; height still to print
-    // after a page split (page units).
+
+    // Height in page units the content needs at the object's width (0 when invisible).
     virtual std::int32_t CalcHeight() = 0;
+    // The smallest part worth printing (one line).
     virtual std::int32_t MinHeight() = 0;
+    // Height of what a split left to print.
     virtual std::int32_t RemainHeight() = 0;
 };
 
@@ -166,13 +198,39 @@ public:
     void LoadFromStream(TfrStream& stream) override;
     void SaveToStream(TfrStream& stream) override;
     void SetFont(const TfrFont& font) { Font = font; }
-    // ExpandedMemo := Memo with every bracketed expression replaced by its value.
-    void ExpandVariables();
+
+    void Draw(TfrCanvas& canvas) override;
     void Print(TfrStream& stream) override;
+    void ExportData() override;
     std::int32_t CalcHeight() override;
-    std::int32_t MinHeight() override;
+    std::int32_t MinHeight() override { return LineHeight; }
     std::int32_t RemainHeight() override;
+
+    // Memo -> ExpandedMemo with every bracketed expression replaced by its value.
+    void ExpandVariables();
+    // ExpandedMemo -> SMemo in the wrapped line format (text, byte 1 at a
+    // paragraph end, two width bytes high first); sets LineHeight and WrappedHeight.
+    void WrapMemo();
+    // Draws (or, when Exporting, reports) the pre-wrapped lines of ExpandedMemo; sets LinesShown.
+    void ShowMemo();
+    // The object width the longest of `lines` needs.
+    std::int32_t CalcWidth(const TfrStrings& lines);
+    // The memo font on `canvas` at the drawing scale.
+    void AssignFont(TfrCanvas& canvas);
 };
+
+// Hyphenation points of a word (1-based positions after which it may break),
+// in increasing order; words of 4 characters or fewer have none.
+std::vector<int> frHyphenationPoints(std::string_view word);
+
+// A pre-wrapped line split into its text, its paragraph-end mark and its stored width.
+struct TfrWrappedLine {
+    std::string Text;
+    bool ParagraphEnd = false;
+    std::int32_t Width = 0;
+};
+TfrWrappedLine frSplitWrappedLine(const std::string& line);
+std::string frMakeWrappedLine(std::string_view text, bool paragraphEnd, std::int32_t width);
 
 class TfrBandView : public TfrView {
 public:
@@ -181,6 +239,9 @@ public:
     const char* ClassName() const override { return kClassName; }
     std::uint8_t GetBandType() const { return static_cast<std::uint8_t>(FrameTyp & 0xFF); }
     void SetBandType(int type) { FrameTyp = static_cast<std::uint16_t>(type & 0x7F); }
+    // The designer's look of a band; with no designer installed it draws nothing.
+    void Draw(TfrCanvas& canvas) override;
+    TfrRegion GetClipRgn(TfrRegionType type) override;
 };
 
 class TfrSubReportView : public TfrView {
@@ -190,6 +251,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     std::int32_t SubPage = 0;
     void Assign(const TfrView& from) override;
+    // The designer's look: an outlined white box with its caption.
+    void Draw(TfrCanvas& canvas) override;
     void LoadFromStream(TfrStream& stream) override;
     void SaveToStream(TfrStream& stream) override;
 };
@@ -234,6 +297,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     TfrPicture Picture;
     void Assign(const TfrView& from) override;
+    // Metafile pictures are kept (and written back) but not drawn.
+    void Draw(TfrCanvas& canvas) override;
     void LoadFromStream(TfrStream& stream) override;
     void SaveToStream(TfrStream& stream) override;
     // Where the picture goes inside `r` (DeviceRect) for a graphic of
@@ -249,6 +314,8 @@ public:
     // Makes the line horizontal (along its top) when Height < Width, else
     // vertical (along its left side), as every drawing does.
     void Orient();
+    void Draw(TfrCanvas& canvas) override;
+    TfrRegion GetClipRgn(TfrRegionType type) override;
 };
 
 // Creates the object of a stored type code (0..4, or 10 with a registered
@@ -268,6 +335,22 @@ public:
                     TfrVariant& val);
     virtual void DoFunction(int fno, const TfrVariant& p1, const TfrVariant& p2, const TfrVariant& p3,
                             TfrVariant& val) = 0;
+};
+
+// ---- export filter -------------------------------------------------------------
+
+// Base of export filters: every call is empty here; a filter overrides what it needs.
+class TfrExportFilter {
+public:
+    explicit TfrExportFilter(TfrStream* stream = nullptr) : OutputStream(stream) {}
+    virtual ~TfrExportFilter() = default;
+    TfrStream* OutputStream; // not owned
+    virtual void OnBeginDoc() {}
+    virtual void OnEndDoc() {}
+    virtual void OnBeginPage() {}
+    virtual void OnEndPage() {}
+    virtual void OnData(std::int32_t /*x*/, std::int32_t /*y*/, TfrView* /*view*/) {}
+    virtual void OnText(std::int32_t /*x*/, std::int32_t /*y*/, const std::string& /*text*/, TfrView* /*view*/) {}
 };
 
 // ---- template pages, values and the report's template -----------------------
@@ -567,29 +650,6 @@ private:
 // byte), handing each, read in printing mode, to `visit`.
 void frReadPageObjects(TfrStream& stream, const std::function<void(std::unique_ptr<TfrView>)>& visit);
 
-// ---- export filters --------------------------------------------------------------------
-
-// Base of export filters: the calls a filter receives while prepared pages
-// are exported; every call does nothing here.
-class TfrExportFilter {
-public:
-    explicit TfrExportFilter(std::ostream& stream) : OutputStream(&stream) {}
-    virtual ~TfrExportFilter() = default;
-    TfrExportFilter(const TfrExportFilter&) = delete;
-    TfrExportFilter& operator=(const TfrExportFilter&) = delete;
-
-    std::ostream* OutputStream; // not owned
-
-    virtual void OnBeginDoc() {}
-    virtual void OnEndDoc() {}
-    virtual void OnBeginPage() {}
-    virtual void OnEndPage() {}
-    // Once per object of a page, at its left and top.
-    virtual void OnData(std::int32_t /*x*/, std::int32_t /*y*/, TfrView* /*view*/) {}
-    // Once per output line of a text object, at the line's own position.
-    virtual void OnText(std::int32_t /*x*/, std::int32_t /*y*/, const std::string& /*text*/, TfrView* /*view*/) {}
-};
-
 enum TfrReportType : std::uint8_t { rtSimple = 0, rtMultiple = 1 };
 
 // The report component's template: pages, values, variable list and the two
@@ -704,6 +764,8 @@ bool frTerminated();
 // Appends a prepared page with the paper of `page`; at the
 // page limit the run stops with a calculation error instead.
 bool frAddPreparedPage(const TfrPage& page);
+// Runs a band's script through frInterpretator when one is installed.
+void frRunScript(const TfrStrings& script);
 // Records a calculation error of the run (ErrorFlag, ErrorStr naming the
 // current object's lines, `detail`, the report and the band's kind) and
 // stops the run. Either of band and current object may be missing.

@@ -3,7 +3,6 @@
 
 #include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_DSet.h"
-#include "reportengine/FR_Intrp.h"
 
 #include <QCoreApplication>
 

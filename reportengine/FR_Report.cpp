@@ -5,7 +5,6 @@
 #include "platform/Folders.h"
 #include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_DSet.h"
-#include "reportengine/FR_Intrp.h"
 
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,7 @@ void frRunScript(const TfrStrings& script)
 {
     if (script.empty())
         return;
-    if (TfrInterpretator* interpreter = frEngine().frInterpretator.get())
+    if (TfrInterpretator* interpreter = frEngine().frInterpretator)
         interpreter->DoScript(script);
 }
 

@@ -2,12 +2,14 @@
 
 #include <clocale>
 
+#include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
-#include "reportengine/FR_Intrp.h"
 #include "reportengine/FR_Pars.h"
 #include "reportengine/FR_Prntr.h"
 #include "reportengine/FR_Shape.h"
 #include "reportengine/Fr_const.h"
+
+#include <QTextDocument>
 
 #include <locale>
 
@@ -92,6 +94,9 @@ void frStartup()
     e.Prn = std::make_unique<TfrPrinter>();
     e.Prn->SetPrinter(nullptr);
 
+    // 8. The measuring surface.
+    e.TempBitmap = std::make_unique<TfrTempBitmap>();
+
     e.Started = true;
 
     // The engine's own add-in classes, in module order.
@@ -107,9 +112,9 @@ void frShutdown()
 
     e.BandBrushBitmap = {};
     e.SMemo.clear();
+    e.TempBitmap.reset();
     e.frFunctions.clear();
     e.frParser.reset();
-    e.frInterpretator.reset();
     e.frCompressor.reset();
     e.HookObjects.clear();
 

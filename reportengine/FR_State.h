@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +24,22 @@ class TfrParser;
 class TfrPrinter;
 class TfrReport;
 class TfrView;
-class TfrInterpretator;
 class TfrDataManager;
 class TfrForm;
 class TfrReportDesigner;
+class TfrTempBitmap;
+class QTextDocument;
+
+// The script interpreter objects and bands run their scripts through (none
+// until one is installed).
+class TfrInterpretator {
+public:
+    virtual ~TfrInterpretator() = default;
+    virtual void DoScript(const TfrStrings& script) = 0;
+    // Compiles `source` into `code` before a run (they may be the same
+    // list); compile errors are appended to `errors`.
+    virtual void PrepareScript(TfrStrings& /*source*/, TfrStrings& /*code*/, TfrStrings& /*errors*/) {}
+};
 
 enum TfrDocMode : std::uint8_t { dmDesigning = 0, dmPrinting = 1 };
 
@@ -53,11 +64,14 @@ struct TfrCurrentState {
     // The report after this one continues on its last prepared page (set
     // only by a composite report).
     bool NextReportAppends = false;
+    // Height of the text last wrapped by a memo (page units, or device pixels
+    // while it is drawn).
+    std::int32_t WrappedHeight = 0;
 };
 
 using TfrObjectFactory = std::function<std::unique_ptr<TfrView>()>;
 // A filter writes to the open output stream it is made with.
-using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(std::ostream& stream)>;
+using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(TfrStream* stream)>;
 using TfrLibraryFactory = std::function<std::unique_ptr<TfrFunctionLibrary>()>;
 
 struct TfrAddInObjectInfo {
@@ -112,8 +126,11 @@ struct TfrEngine {
     std::vector<std::string> frTimeFormats; // 4
 
     std::unique_ptr<TfrParser> frParser;
-    // Runs object and band scripts when set; without it scripts are skipped.
-    std::unique_ptr<TfrInterpretator> frInterpretator;
+    TfrInterpretator* frInterpretator = nullptr; // not owned
+    // The measuring surface (FR_Canvas.h) and the hidden rich-text document
+    // in which rich objects expand and measure their text (FR_Rich.h).
+    std::unique_ptr<TfrTempBitmap> TempBitmap;
+    std::unique_ptr<QTextDocument> RichRenderer;
     std::unique_ptr<TfrCompressor> frCompressor;
     std::unique_ptr<TfrPrinter> Prn;
     std::vector<TfrView*> HookObjects;
@@ -126,6 +143,8 @@ struct TfrEngine {
     TfrDataManager* frDataManager = nullptr;
 
     std::int32_t NextObjectId = 0;
+    // Band titles in the designer's look of bands.
+    bool ShowBandTitles = true;
 
     // The program's forms and data modules that "Form.Component" names reach
     // (see FR_Comp.h); they enter and leave the list themselves, so shut-down
@@ -173,6 +192,9 @@ public:
     virtual void BeforeChange() = 0;
     virtual void AfterChange() = 0;
     virtual void RedrawPage() = 0;
+    // Size of the page being designed, in page units (band objects span it).
+    virtual std::int32_t PageWidth() const { return 0; }
+    virtual std::int32_t PageHeight() const { return 0; }
 };
 
 class TfrDataManager {

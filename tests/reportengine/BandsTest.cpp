@@ -1,5 +1,6 @@
 // Page formation from templates written in code: bands, groups, columns,
 // stretching, splitting, cross cells, sub-reports and the run's limits.
+#include "DrawTestSupport.h"
 #include "ReportBuilder.h"
 #include "reportengine/FR_DSet.h"
 
@@ -14,7 +15,11 @@ namespace {
 
 class Bands : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { frStartup(); }
+    static void SetUpTestSuite()
+    {
+        drawtest::ensureGui();
+        frStartup();
+    }
     TfrStateScope scope{TfrStateScope::Start::Clean};
     TfrReport report{nullptr, "Informe"};
 
