@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "platform/DateTime.h"
+#include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
 #include "reportengine/FR_Intrp.h"
 #include "reportengine/FR_Pars.h"
@@ -10,6 +11,8 @@
 #include "reportengine/FR_Prntr.h"
 #include "reportengine/FR_Shape.h"
 #include "reportengine/Fr_const.h"
+
+#include <QTextDocument>
 
 #include <locale>
 
@@ -100,6 +103,9 @@ void frStartup()
     e.Prn = std::make_unique<TfrPrinter>();
     e.Prn->SetPrinter(nullptr);
 
+    // 8. The measuring surface.
+    e.TempBitmap = std::make_unique<TfrTempBitmap>();
+
     e.Started = true;
 
     // The engine's own add-in classes, in module order.
@@ -116,6 +122,7 @@ void frShutdown()
     e.BandBrushBitmap = {};
     e.SMemo.clear();
     e.frProgressForm.reset();
+    e.TempBitmap.reset();
     e.frFunctions.clear();
     e.frParser.reset();
     e.frInterpretator.reset();

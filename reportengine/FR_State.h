@@ -31,6 +31,8 @@ class TfrView;
 class TfrDataManager;
 class TfrForm;
 class TfrReportDesigner;
+class TfrTempBitmap;
+class QTextDocument;
 
 enum TfrDocMode : std::uint8_t { dmDesigning = 0, dmPrinting = 1 };
 
@@ -52,10 +54,17 @@ struct TfrCurrentState {
     bool FootersDrawn = false;
     std::int32_t PreviousY = 0;
     std::int32_t PreviousBottomY = 0;
+    // The report after this one continues on its last prepared page (set
+    // only by a composite report).
+    bool NextReportAppends = false;
+    // Height of the text last wrapped by a memo (page units, or device pixels
+    // while it is drawn).
+    std::int32_t WrappedHeight = 0;
 };
 
 using TfrObjectFactory = std::function<std::unique_ptr<TfrView>()>;
-using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>()>;
+// A filter writes to the open output stream it is made with.
+using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(TfrStream* stream)>;
 using TfrLibraryFactory = std::function<std::unique_ptr<TfrFunctionLibrary>()>;
 
 struct TfrAddInObjectInfo {
@@ -110,6 +119,10 @@ struct TfrEngine {
     std::vector<std::string> frTimeFormats; // 4
 
     std::unique_ptr<TfrParser> frParser;
+    // The measuring surface (FR_Canvas.h) and the hidden rich-text document
+    // in which rich objects expand and measure their text (FR_Rich.h).
+    std::unique_ptr<TfrTempBitmap> TempBitmap;
+    std::unique_ptr<QTextDocument> RichRenderer;
     std::unique_ptr<TfrCompressor> frCompressor;
     std::unique_ptr<TfrPrinter> Prn;
     std::vector<TfrView*> HookObjects;
@@ -122,16 +135,18 @@ struct TfrEngine {
     TfrDataManager* frDataManager = nullptr;
 
     std::int32_t NextObjectId = 0;
+    // Band titles in the designer's look of bands.
+    bool ShowBandTitles = true;
 
     // Run state of a preparation, print or export (one report at a time).
     double ReportDate = 0; // date and time of day when the preparation started
     double ReportTime = 0;
     std::int32_t TotalPages = 0;
     bool FirstPassTerminated = false;
-    bool NextReportAppends = false;
     TfrVariant LastValue;        // the value of the latest bracketed expression
     std::string EvaluatingName;  // the name being evaluated as an expression
     int ValueNesting = 0;        // report-value expressions being evaluated
+    // Objects and bands run their scripts through it (FR_Intrp.h).
     std::unique_ptr<TfrInterpretator> frInterpretator;
     std::unique_ptr<TfrVariables> frVariables;
     // Headless by default; the window target installs the dialog.
@@ -193,6 +208,9 @@ public:
     virtual void BeforeChange() = 0;
     virtual void AfterChange() = 0;
     virtual void RedrawPage() = 0;
+    // Size of the page being designed, in page units (band objects span it).
+    virtual std::int32_t PageWidth() const { return 0; }
+    virtual std::int32_t PageHeight() const { return 0; }
 };
 
 class TfrDataManager {
