@@ -342,15 +342,32 @@ public:
 // Base of export filters: every call is empty here; a filter overrides what it needs.
 class TfrExportFilter {
 public:
-    explicit TfrExportFilter(TfrStream* stream = nullptr) : OutputStream(stream) {}
-    virtual ~TfrExportFilter() = default;
-    TfrStream* OutputStream; // not owned
+    explicit TfrExportFilter(std::ostream& stream) : OutputStream(&stream) {}
+    virtual ~TfrExportFilter();
+    TfrExportFilter(const TfrExportFilter&) = delete;
+    TfrExportFilter& operator=(const TfrExportFilter&) = delete;
+
+    // Where the filter writes: a temporary file beside the target (not owned).
+    std::ostream* OutputStream;
+
+    // Line chains for filters that collect text before writing it; each entry
+    // is the first record of a chain, whose records the filter derives.
+    struct TfrLineRecord {
+        virtual ~TfrLineRecord() = default;
+        std::unique_ptr<TfrLineRecord> Next;
+    };
+    std::vector<std::unique_ptr<TfrLineRecord>> Lines;
+    void ClearLines();
+
     virtual void OnBeginDoc() {}
     virtual void OnEndDoc() {}
     virtual void OnBeginPage() {}
     virtual void OnEndPage() {}
     virtual void OnData(std::int32_t /*x*/, std::int32_t /*y*/, TfrView* /*view*/) {}
     virtual void OnText(std::int32_t /*x*/, std::int32_t /*y*/, const std::string& /*text*/, TfrView* /*view*/) {}
+    // Writes what the filter holds to OutputStream; called once after the
+    // last page and before the filter is destroyed. Errors raise.
+    virtual void Finish() {}
 };
 
 // ---- template pages, values and the report's template -----------------------
@@ -726,6 +743,64 @@ public:
     void SavePreparedReport(const std::string& fileName);
     void LoadPreparedReport(const std::string& fileName);
 
+    // ---- the run: preparation, lookup, output ----
+    std::string FileName; // "Sin título" until a template file is loaded
+    std::string PrintPageList;
+    std::int32_t PrintCopies = 0;
+
+    // One pass, or two when the template asks for them, under the progress
+    // window unless ShowProgress is false or OnProgress is set. False when a
+    // single-pass run under the window was cancelled. Any exception other
+    // than a band calculation error closes the window, ends the run (pages
+    // done, values unsorted, the engine's current state as before) and
+    // reaches the caller.
+    bool PrepareReport();
+    // Prepares, then shows a calculation error in the error box (and clears
+    // the pages) or the prepared pages.
+    void ShowReport();
+    // Hands the prepared pages to the preview hook, when there are any.
+    void ShowPreparedReport();
+    // Parser hooks of a run: every identifier and every function call.
+    void BindParser();
+    void GetVariableValue(const std::string& name, TfrVariant& value);
+    void OnGetParsFunction(const std::string& name, const TfrVariant& p1, const TfrVariant& p2,
+                           const TfrVariant& p3, std::string& val);
+
+    // Writes every prepared page through a filter made on a temporary file
+    // beside `fileName`; the file replaces the target only after the
+    // filter's Finish, so a failed export leaves the old file (or none) and
+    // raises. Cancel does not stop an export.
+    void ExportTo(const TfrFilterFactory& filter, const std::string& fileName);
+    template <class Filter>
+    void ExportTo(const std::string& fileName)
+    {
+        ExportTo([](std::ostream& stream) { return std::make_unique<Filter>(stream); }, fileName);
+    }
+
+    // Prints the pages of the list ("1,3,5-7"; empty: all) `copies` times
+    // each, page by page. A list piece that is no number raises before any
+    // job starts; so does a missing system printer.
+    void PrintPreparedReport(const std::string& pageList, std::int32_t copies);
+    // Switches the engine's printer; on failure the error box tells the user,
+    // the old printer stays and the result is false.
+    bool ChangePrinter(int oldIndex, int newIndex);
+
+    // The variable list: categories, and their variables after a blank.
+    int FindVariable(const std::string& name) const;
+    void SetVars(const TfrStrings& lines) { Variables = lines; }
+    void GetCategoryList(TfrStrings& list) const;
+    // Past the last category the list stays empty.
+    void GetVarList(int category, TfrStrings& list) const;
+
+    // Template files. A missing or unreadable file raises zalb::Failure;
+    // saving writes atomically.
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName);
+    // A template file with a description and an optional picture before the
+    // body; with `load` false only the description and picture are read.
+    void LoadTemplate(const std::string& fileName, TfrStrings& description, TfrPicture* picture, bool load);
+    void SaveTemplate(const std::string& fileName, const TfrStrings& description, const TfrPicture* picture);
+
     TfrView* FindObject(std::string_view name) const;
     // A template that cannot be read raises zalb::Failure: a version above 23
     // leaves the pages untouched; any other fault leaves one empty A4 page.
@@ -737,8 +812,48 @@ public:
     void SetPrinterTo(const std::string& name);
 
 private:
+    bool DoPrepareReport();
+    void BuildBeforeModal();
+    void PrintBeforeModal();
+    void DoPrintReport(const std::string& pageList, std::int32_t copies);
+
     TfrDataset* dataset_ = nullptr;
 };
+
+// Templates kept in a database table: an integer key in the first field and
+// the template stream in the second (a blob).
+class TfrTemplateTable {
+public:
+    virtual ~TfrTemplateTable() = default;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool Eof() const = 0;
+    virtual std::int64_t Key() const = 0;
+    virtual std::string Blob() const = 0;
+    virtual void Edit() = 0;   // the current record
+    virtual void Append() = 0; // a new record
+    virtual void SetKey(std::int64_t key) = 0;
+    virtual void SetBlob(const std::string& bytes) = 0;
+    virtual void Post() = 0;
+};
+
+// The first record whose key is `number` replaces the template; none leaves it.
+void frLoadFromDB(TfrReport& report, TfrTemplateTable& table, std::int64_t number);
+// Edits the first record of that key, or appends one.
+void frSaveToDB(TfrReport& report, TfrTemplateTable& table, std::int64_t number);
+
+// Several reports prepared one after another into the composite's pages.
+class TfrCompositeReport : public TfrReport {
+public:
+    using TfrReport::TfrReport;
+    const char* ClassName() const override { return "TfrCompositeReport"; }
+    std::vector<TfrReport*> Reports; // not owned
+    void DoBuildReport() override;
+};
+
+// The registered export filters.
+const std::vector<TfrExportFilterInfo>& frFilters();
+int frFiltersCount();
 
 // ---- datasets of bands ---------------------------------------------------------
 

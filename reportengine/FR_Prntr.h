@@ -99,6 +99,8 @@ public:
     void FillPrnInfo(TfrPrnInfo& info) const;
     void GetSettings();
     void SetSettings();
+    // No paper in force: the next SetPrinterInfo applies its paper in full.
+    void ForgetPaper() { paperSize_ = -1; }
 
     const std::vector<std::string>& Printers() const { return printers_; }
     int PrinterIndex() const { return printerIndex_; }

@@ -63,14 +63,6 @@ void TfrReport::Notification(TfrComponent* component, TfrOperation operation)
         dataset_ = nullptr;
 }
 
-void TfrReport::InternalOnGetValue(const std::string& text, std::string& result)
-{
-    TfrVariant value;
-    if (OnGetValue)
-        OnGetValue(text, value);
-    result = value.toString();
-}
-
 void TfrReport::InternalOnEnterRect(TfrStrings& memo, TfrView* view)
 {
     if (view && view->DataSet && !view->DataField.empty()) {
@@ -91,12 +83,6 @@ void TfrReport::InternalOnPrintColumn(std::int32_t colNo, std::int32_t& width)
 {
     if (OnPrintColumn)
         OnPrintColumn(colNo, width);
-}
-
-void TfrReport::InternalOnProgress(std::int32_t n)
-{
-    if (OnProgress)
-        OnProgress(n);
 }
 
 void TfrReport::InternalOnExportData(TfrView* view)
@@ -185,11 +171,7 @@ void TfrReport::DoBuildReport()
     if (!cur.MasterReport)
         cur.MasterReport = this;
     Values.SetSorted(true);
-    // Names in expressions (group conditions) ask the report's host.
-    engine.frParser->OnGetValue = [this](const std::string& name, TfrVariant& value) {
-        if (OnGetValue)
-            OnGetValue(name, value);
-    };
+    BindParser();
     cur.ErrorFlag = false;
 
     TfrDataset* dataset = Dataset();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ struct TfrCurrentState {
 
 using TfrObjectFactory = std::function<std::unique_ptr<TfrView>()>;
 // A filter writes to the open output stream it is made with.
-using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(TfrStream* stream)>;
+// A filter writes to the output stream it is made with.
+using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(std::ostream& stream)>;
 using TfrLibraryFactory = std::function<std::unique_ptr<TfrFunctionLibrary>()>;
 
 struct TfrAddInObjectInfo {
