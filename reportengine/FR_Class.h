@@ -684,8 +684,8 @@ public:
     // The prepared pages were built here (false after LoadPreparedReport).
     bool CanRebuild = false;
     bool FinalPass = false;
-    // The filter of the export in progress, else none.
-    std::unique_ptr<TfrExportFilter> ExportFilter;
+    // The filter of the export in progress, else none; the export run owns it.
+    TfrExportFilter* ExportFilter = nullptr;
 
     // The dataset the whole report repeats over when ReportType is
     // rtMultiple; cleared when that dataset goes away.

@@ -6,6 +6,7 @@
 #include "reportengine/FR_Class.h"
 #include "reportengine/FR_Pars.h"
 #include "reportengine/FR_Prntr.h"
+#include "reportengine/FR_Rich.h"
 #include "reportengine/FR_Shape.h"
 #include "reportengine/Fr_const.h"
 
@@ -101,6 +102,7 @@ void frStartup()
 
     // The engine's own add-in classes, in module order.
     frShapeStartup();
+    frRichStartup();
 }
 
 void frShutdown()
@@ -108,6 +110,7 @@ void frShutdown()
     TfrEngine& e = frEngine();
     if (!e.Started)
         return;
+    frRichShutdown();
     frShapeShutdown();
 
     e.BandBrushBitmap = {};

@@ -214,13 +214,13 @@ TEST_F(ReportRun, ExportHandsEveryObjectAndTextLineToTheFilter)
 
     auto filter = std::make_unique<RecordingFilter>();
     RecordingFilter* f = filter.get();
-    report.ExportFilter = std::move(filter);
+    report.ExportFilter = f;
     f->OnBeginPage();
     report.EMFPages.ExportData(0);
     f->OnEndPage();
     EXPECT_EQ(f->calls, (std::vector<std::string>{"page", "data 1 @20,20", "data 4 @20,80", "data 0 @300,20",
                                                   "text uno", "text dos", "end"}));
-    report.ExportFilter.reset();
+    report.ExportFilter = nullptr;
 }
 
 TEST_F(ReportRun, LivePageWritesBackTheSameStream)
