@@ -196,11 +196,10 @@ std::int32_t TfrBand::CalcHeight()
 
 void TfrBand::StretchObjects(std::int32_t height)
 {
-    for (TfrView* v : Objects) {
-        const bool stretchingLine = v->ObjectType == gtLine && (v->Flags & 1);
-        if (stretcheable(v) || stretchingLine)
+    // Objects that stretch (flag bit 0): text-like objects and lines.
+    for (TfrView* v : Objects)
+        if ((v->Flags & 1) && (stretcheable(v) || v->ObjectType == gtLine))
             v->Height = height - v->Top;
-    }
 }
 
 void TfrBand::UnStretchObjects()

@@ -647,6 +647,11 @@ public:
     // Appends a page and fires OnBeginPage of the current report (and of the
     // master report when that is another one).
     void Add(const TfrPage& page);
+    // Draws page `index` into `rect` of the canvas, every object scaled by
+    // the rectangle's size over the page's; off-canvas objects are skipped
+    // unless printing. A page not marked Visible frees its live objects and
+    // draws nothing.
+    void Draw(std::size_t index, TfrCanvas& canvas, const TfrRect& rect);
     // Passes every object of the page to the current export filter.
     void ExportData(std::size_t index);
     // Re-creates the page's live objects from its stream; writes them back.
@@ -696,8 +701,8 @@ public:
     // The prepared pages were built here (false after LoadPreparedReport).
     bool CanRebuild = false;
     bool FinalPass = false;
-    // The filter of the export in progress, else none.
-    std::unique_ptr<TfrExportFilter> ExportFilter;
+    // The filter of the export in progress, else none; the export run owns it.
+    TfrExportFilter* ExportFilter = nullptr;
 
     // The dataset the whole report repeats over when ReportType is
     // rtMultiple; cleared when that dataset goes away.

@@ -1,6 +1,8 @@
 // Prepared pages: page streams, live pages and the prepared-report file.
 #include "reportengine/FR_Class.h"
 
+#include "reportengine/FR_Canvas.h"
+
 namespace {
 
 constexpr std::size_t kPageRecordHeader = 4 + 2 + 4 + 4 + 1 + 1;
@@ -98,6 +100,40 @@ void TfrEMFPages::Add(const TfrPage& page)
         cur.CurReport->OnBeginPage(cur.PageNo);
     if (cur.MasterReport && cur.MasterReport != cur.CurReport && cur.MasterReport->OnBeginPage)
         cur.MasterReport->OnBeginPage(cur.PageNo);
+}
+
+void TfrEMFPages::Draw(std::size_t index, TfrCanvas& canvas, const TfrRect& rect)
+{
+    TfrPageInfo& info = Pages(index);
+    frCur().DocMode = dmPrinting;
+    const bool printing = canvas.IsPrinter();
+    if (!info.Visible) {
+        info.Page.reset();
+        return;
+    }
+    if (!info.Page)
+        ObjectsToPage(index);
+    const TfrPrnInfo& prn = info.PrinterInfo;
+    if (prn.FullWidth <= 0 || prn.FullHeight <= 0)
+        return;
+    const double kx = static_cast<double>(rect.Right - rect.Left) / prn.FullWidth;
+    const double ky = static_cast<double>(rect.Bottom - rect.Top) / prn.FullHeight;
+    for (const auto& view : info.Page->Objects) {
+        TfrView& v = *view;
+        if (!printing) {
+            const TfrRect area{frRound(v.Left * kx + rect.Left - 10), frRound(v.Top * ky + rect.Top - 10),
+                               frRound((static_cast<double>(v.Left) + v.Width) * kx + rect.Left + 10),
+                               frRound((static_cast<double>(v.Top) + v.Height) * ky + rect.Top + 10)};
+            if (!canvas.RectVisible(area))
+                continue;
+        }
+        v.ScaleX = kx;
+        v.ScaleY = ky;
+        v.OffsetX = rect.Left;
+        v.OffsetY = rect.Top;
+        v.IsPrinting = printing ? 1 : 0;
+        v.Draw(canvas);
+    }
 }
 
 void TfrEMFPages::ExportData(std::size_t index)

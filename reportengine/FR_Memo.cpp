@@ -246,14 +246,17 @@ private:
         int e = i;
         while (e <= n && !isDelimiter(at(e)))
             ++e;
-        // The word after the last break candidate; points count from that candidate.
-        const int wordStart = d + 1;
+        // The word after the last break candidate, or from the piece's start
+        // when the piece began inside a word.
+        const int wordStart = isDelimiter(at(d)) ? d + 1 : d;
         if (e - wordStart <= 0)
             return false;
         const std::vector<int> points = frHyphenationPoints(s_.mid(wordStart - 1, e - wordStart).toStdString());
         int chosen = 0;
         for (const int p : points) {
-            const int end = d + p;
+            const int end = wordStart - 1 + p;
+            if (end < b)
+                continue;
             QString candidate = s_.mid(b - 1, end - b + 1) + QLatin1Char('-');
             if (canvas_.TextWidthQt(candidate) > w_)
                 break;

@@ -9,6 +9,7 @@
 #include "reportengine/FR_Pars.h"
 #include "reportengine/FR_progr.h"
 #include "reportengine/FR_Prntr.h"
+#include "reportengine/FR_Rich.h"
 #include "reportengine/FR_Shape.h"
 #include "reportengine/Fr_const.h"
 
@@ -110,6 +111,7 @@ void frStartup()
 
     // The engine's own add-in classes, in module order.
     frShapeStartup();
+    frRichStartup();
 }
 
 void frShutdown()
@@ -117,6 +119,7 @@ void frShutdown()
     TfrEngine& e = frEngine();
     if (!e.Started)
         return;
+    frRichShutdown();
     frShapeShutdown();
 
     e.BandBrushBitmap = {};

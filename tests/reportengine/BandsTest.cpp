@@ -2,6 +2,7 @@
 // stretching, splitting, cross cells, sub-reports and the run's limits.
 #include "DrawTestSupport.h"
 #include "ReportBuilder.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_DSet.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,212 @@ TEST_F(BandCases, SubReportContinuesOnTheNextPageAndTheBandBelowIt)
         expected += "S" + std::to_string(i + 1) + "@30," + std::to_string(firstY + 20 * (i - onFirst)) + ";";
     expected += "END@20," + std::to_string(firstY + 20 * (60 - onFirst)) + ";";
     EXPECT_EQ(dump(true), expected);
+}
+
+} // namespace
+
+// ---- the run's refusals and limits ---------------------------------------------------
+
+namespace {
+
+TfrSubReportView& addSubReport(TfrPage& page, int y, int subPage)
+{
+    auto sub = std::make_unique<TfrSubReportView>();
+    sub->SetBounds(10, y, 300, 40);
+    sub->SubPage = subPage;
+    sub->Name = "Sub" + std::to_string(page.Objects.size());
+    TfrSubReportView& ref = *sub;
+    page.Objects.push_back(std::move(sub));
+    return ref;
+}
+
+TEST_F(Bands, SubReportsNamingNoPageOrLeadingBackAreRefusedBeforeTheRun)
+{
+    const struct {
+        const char* name;
+        std::vector<int> subPages; // page i holds a sub-report naming subPages[i] (-2: none)
+        const char* message;
+    } rows[] = {
+        {"names a missing page", {3}, "names page 4, which the report does not have"},
+        {"names a negative page", {-1}, "names page 0, which the report does not have"},
+        {"names its own page", {0}, "sub-reports of page 1 lead back to that page"},
+        {"a chain back to the first page", {1, 2, 0}, "lead back to that page"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        report.Pages.Clear();
+        report.EMFPages.Clear();
+        for (const int target : row.subPages) {
+            TfrPage& page = addPage(report);
+            addBand(page, btMasterData, 50, 50, 0, "1");
+            addSubReport(page, 50, target);
+        }
+        try {
+            build(report);
+            ADD_FAILURE() << "the run started";
+        } catch (const zalb::Failure& e) {
+            EXPECT_NE(std::string(e.what()).find(row.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(report.EMFPages.Count(), 0u);
+    }
+}
+
+TEST_F(Bands, RunStopsWithACalculationErrorAtThePageLimit)
+{
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 20, bfNewPageAfter, std::to_string(frMaxPreparedPages + 5));
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    build(report);
+    EXPECT_EQ(report.EMFPages.Count(), frMaxPreparedPages);
+    EXPECT_TRUE(report.Terminated);
+    EXPECT_TRUE(frCur().ErrorFlag);
+    EXPECT_NE(frCur().ErrorStr.find("10000"), std::string::npos) << frCur().ErrorStr;
+    EXPECT_EQ(frCur().ErrorStr.rfind("Ha ocurrido un error en el cálculo", 0), 0u);
+}
+
+TEST_F(Bands, ObjectTallerThanAPagePrintsOnceCut)
+{
+    TfrPage& page = addPage(report);
+    addBand(page, btReportSummary, 50, 3100, bfSplitAcrossPages);
+    auto line = std::make_unique<TfrLineView>();
+    line->SetBounds(100, 50, 0, 3000);
+    page.Objects.push_back(std::move(line));
+    addBand(page, btPageFooter, 3200, 20, bfOnFirstPage | bfOnLastPage);
+    addMemo(page, 20, 3200, 100, 18, {"P"});
+    build(report);
+    ASSERT_FALSE(frCur().ErrorFlag) << frCur().ErrorStr;
+    EXPECT_EQ(allTexts(), "#P;#P;");
+    std::vector<Printed> lines;
+    for (std::size_t p = 0; p < pages(); ++p)
+        for (const Printed& o : printedOn(report, p))
+            if (o.Type == gtLine)
+                lines.push_back(o);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LT(lines[0].Top + lines[0].Height, 1071 - 20 - 20);
+    EXPECT_LE(pages(), 2u);
+}
+
+TEST_F(Bands, CalculationErrorInAMemoEndsTheRunWithItsMessage)
+{
+    report.OnGetValue = [](const std::string& name, TfrVariant&) {
+        if (name == "MAL")
+            throw zalb::Failure("no se puede calcular");
+    };
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 20, 0, "3");
+    addMemo(page, 20, 50, 100, 18, {"Valor", "[MAL]"});
+    build(report);
+    EXPECT_TRUE(report.Terminated);
+    EXPECT_TRUE(frCur().ErrorFlag);
+    EXPECT_EQ(frCur().ErrorStr,
+              "Ha ocurrido un error en el cálculo\rValor\r[MAL]\rInforme: Informe\rBanda: Datos maestros");
+    EXPECT_EQ(textsOn(report, 0), std::vector<std::string>{});
+}
+
+TEST_F(Bands, DoErrorToleratesAMissingObjectAndReport)
+{
+    TfrPage& page = addPage(report);
+    TfrBand band(btPageFooter, &page);
+    frCur().CurView = nullptr;
+    frCur().CurReport = nullptr;
+    band.DoError();
+    EXPECT_TRUE(frCur().ErrorFlag);
+    EXPECT_EQ(frCur().ErrorStr, "Ha ocurrido un error en el cálculo\rInforme: \rBanda: Pie de página");
+}
+
+// A data-access dataset with one blob field, for the bindings of objects.
+class BlobField : public TField {
+public:
+    BlobField()
+    {
+        FieldName = "Foto";
+        DataType = TFieldType::ftGraphic;
+    }
+};
+
+class BlobTable : public TDataSet {
+public:
+    using TDataSet::TDataSet;
+    TField* FindField(std::string_view name) override { return frSameText(name, "Foto") ? &field : nullptr; }
+    BlobField field;
+};
+
+TEST_F(Bands, BracketedFieldBindsOnlyWhenItsBracketCloses)
+{
+    TfrForm form{TfrFormKind::Form, "BindingForm"};
+    BlobTable table{&form, "Tabla"};
+    TfrReport bound{&form, "Informe"};
+    const std::size_t v = bound.Values.AddValue();
+    bound.Values.Names(v) = "Imagen";
+    bound.Values.Items(v) = {vtDBField, 0, "Tabla", "Foto"};
+    TfrPage& page = addPage(bound);
+    addBand(page, btReportTitle, 20, 100);
+    addMemo(page, 20, 20, 100, 18, {"[Imagen]"}).Name = "Closed";
+    addMemo(page, 20, 40, 100, 18, {"[Imagen"}).Name = "Open";
+    addMemo(page, 20, 60, 100, 18, {"[Tabla.Foto] y más"}).Name = "Field";
+    frCur().CurReport = &bound;
+    page.InitReport();
+    page.PrepareObjects();
+    EXPECT_EQ(page.FindRTObject("Closed")->DataSet, &table);
+    EXPECT_EQ(page.FindRTObject("Closed")->DataField, "Foto");
+    EXPECT_EQ(page.FindRTObject("Open")->DataSet, nullptr);
+    EXPECT_EQ(page.FindRTObject("Field")->DataSet, &table);
+    page.DoneReport();
+}
+
+TEST_F(Bands, CrossDatasetListReadsALastPairWithoutItsSemicolon)
+{
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 20, 0, "1", "Filas");
+    addMemo(page, 220, 50, 50, 18, {"x"});
+    addBand(page, btDetailData, 80, 20, 0, "1", "Detalle");
+    addMemo(page, 220, 80, 50, 18, {"y"});
+    addCrossBand(page, btCrossData, 200, 100, "Filas=3;Detalle=7");
+    frCur().CurReport = &report;
+    page.InitReport();
+    const TfrBand* rows = page.Bands[btMasterData].get();
+    const TfrBand* detail = page.Bands[btDetailData].get();
+    ASSERT_NE(rows->CrossDataSet, nullptr);
+    ASSERT_NE(detail->CrossDataSet, nullptr);
+    EXPECT_EQ(rows->CrossDataSet->RangeEndCount, 3);
+    EXPECT_EQ(detail->CrossDataSet->RangeEndCount, 7);
+    EXPECT_TRUE(rows->HasCross());
+    page.DoneReport();
+}
+
+TEST_F(Bands, BandBuildingChainsLinksAndPlacesObjects)
+{
+    TfrPage& page = addPage(report);
+    page.ColumnCount = 0;
+    addBand(page, btMasterData, 300, 20, 0, "1", "Segunda");
+    addBand(page, btMasterData, 100, 20, 0, "1", "Primera");
+    addBand(page, btMasterHeader, 60, 20, 0, {}, "Cabecera");
+    addBand(page, btMasterHeader, 330, 20, 0, {}, "Debajo");
+    addBand(page, btGroupHeader, 20, 10, 0, "A", "Exterior");
+    addBand(page, btGroupHeader, 40, 10, 0, "B", "Interior");
+    addBand(page, btGroupFooter, 400, 10, 0, {}, "PieInterior");
+    addBand(page, btGroupFooter, 420, 10, 0, {}, "PieExterior");
+    addMemo(page, 20, 120, 50, 10, {"borde"}).Name = "Edge";
+    addMemo(page, 20, 900, 50, 10, {"suelto"}).Name = "Loose";
+    frCur().CurReport = &report;
+    page.InitReport();
+    const TfrBand* first = page.Bands[btMasterData].get();
+    ASSERT_EQ(first->View->Name, "Primera");
+    ASSERT_NE(first->Next, nullptr);
+    EXPECT_EQ(first->Next->View->Name, "Segunda");
+    EXPECT_EQ(first->ChainLast, first->Next.get());
+    EXPECT_EQ(first->Header->View->Name, "Cabecera");
+    EXPECT_EQ(first->Next->Header, nullptr); // the header below it is not its header
+    const TfrBand* outer = page.Bands[btGroupHeader].get();
+    EXPECT_EQ(outer->Footer->View->Name, "PieExterior");
+    EXPECT_EQ(outer->Next->Footer->View->Name, "PieInterior");
+    EXPECT_EQ(page.FindRTObject("Edge")->ParentBand, first);
+    EXPECT_EQ(page.FindRTObject("Edge")->Top, 20);
+    EXPECT_EQ(page.FindRTObject("Loose")->ParentBand, page.Bands[btNone].get());
+    EXPECT_EQ(page.FindRTObject("Loose")->Top, 900);
+    EXPECT_EQ(page.ColumnCount, 1);
+    EXPECT_EQ(page.ColumnWidth, 732 - 20);
+    page.DoneReport();
 }
 
 } // namespace

@@ -72,6 +72,19 @@ inline void build(TfrReport& report)
     report.DoBuildReport();
 }
 
+// The text of printed lines: pre-wrapped lines lose their layout bytes and
+// the lone paragraph mark a split leaves.
+inline std::vector<std::string> plainLines(const TfrStrings& memo)
+{
+    if (!frIsPreWrapped(memo))
+        return memo;
+    std::vector<std::string> out;
+    for (const std::string& line : memo)
+        if (line != "\x01")
+            out.push_back(frSplitWrappedLine(line).Text);
+    return out;
+}
+
 struct Printed {
     std::uint8_t Type;
     std::int32_t Left, Top, Width, Height;
@@ -84,8 +97,8 @@ inline std::vector<Printed> printedOn(const TfrReport& report, std::size_t page)
     TfrStateScope scope;
     frReadPageObjects(report.EMFPages.Pages(page).Stream, [&out](std::unique_ptr<TfrView> v) {
         std::string text;
-        for (std::size_t i = 0; i < v->Memo.size(); ++i)
-            text += (i ? "|" : "") + v->Memo[i];
+        for (const std::string& line : plainLines(v->Memo))
+            text += (text.empty() ? "" : "|") + line;
         out.push_back({v->ObjectType, v->Left, v->Top, v->Width, v->Height, text});
     });
     return out;
