@@ -436,6 +436,7 @@ void TPdfDoc::NewDoc()
     FHeader = std::make_unique<TPdfHeader>();
     FTrailer = std::make_unique<TPdfTrailer>(FXref.get());
     FXObjectList = std::make_unique<TPdfArray>(FXref.get());
+    FXObjectNames.clear();
 
     TPdfDictionary* catalog = newRegisteredDictionary(FXref.get());
     catalog->AddNameItem("Type", "Catalog");
@@ -548,6 +549,7 @@ void TPdfDoc::FreeDoc()
         return;
     FCanvas->detach();
     FXObjectList.reset();
+    FXObjectNames.clear();
     while (!FFontList.empty())
         FFontList.pop_back();
     FDestinations.clear();
@@ -642,21 +644,13 @@ void TPdfDoc::RegisterXObject(TPdfXObject* xobject, std::string_view name)
         throw EPdfInvalidValue("RegisterXObject --dupulicate name: " + std::string(name));
     FXObjectList->AddItem(xobject);
     xobject->Attributes().AddNameItem("Name", name);
+    FXObjectNames.emplace(std::string(name), xobject);
 }
 
 TPdfXObject* TPdfDoc::GetXObject(std::string_view name) const
 {
-    if (!FXObjectList)
-        return nullptr;
-    for (int i = 0; i < FXObjectList->ItemCount(); ++i) {
-        auto* xobject = dynamic_cast<TPdfXObject*>(FXObjectList->Items(i));
-        if (!xobject)
-            continue;
-        TPdfName* xname = xobject->Attributes().PdfNameByName("Name");
-        if (xname && xname->Value() == name)
-            return xobject;
-    }
-    return nullptr;
+    const auto found = FXObjectNames.find(name);
+    return found == FXObjectNames.end() ? nullptr : found->second;
 }
 
 TPdfDestination* TPdfDoc::CreateDestination()
@@ -718,7 +712,7 @@ TPdfFontFactory FindFontClass(const std::string& name)
 {
     const auto it = registry().fonts.find(name);
     if (it == registry().fonts.end())
-        throw EClassNotFound("Class " + name + " not found");
+        throw EPdfClassNotFound("Class " + name + " not found");
     return it->second;
 }
 
@@ -731,7 +725,7 @@ TPdfImageCreatorFactory FindImageCreator(const std::string& name)
 {
     const auto it = registry().imageCreators.find(name);
     if (it == registry().imageCreators.end())
-        throw EClassNotFound("Class " + name + " not found");
+        throw EPdfClassNotFound("Class " + name + " not found");
     return it->second;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TPdfDoc;
@@ -420,13 +421,21 @@ private:
     std::vector<std::unique_ptr<TPdfDestination>> FDestinations;
     TPdfOutlineRoot* FOutlineRoot = nullptr;
     std::unique_ptr<TPdfArray> FXObjectList;
+    // The list's images by name: a report may hold thousands of them.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, TPdfXObject*, NameHash, std::equal_to<>> FXObjectNames;
 };
 
 // ---------------------------------------------------------------- class registry
 
 // The writer's registry of font classes and image converters by name, filled by
-// pdfStartup(). Raises EClassNotFound for a name nobody registered.
-class EClassNotFound : public zalb::Failure {
+// pdfStartup(). Raises EPdfClassNotFound for a name nobody registered (its own
+// class: the report engine has an EClassNotFound of its own, and the report
+// links both).
+class EPdfClassNotFound : public zalb::Failure {
 public:
     using zalb::Failure::Failure;
 };

@@ -101,7 +101,7 @@ TPdfStandardType1Font::TPdfStandardType1Font(TPdfXref* xref, const std::string& 
 {
     const pdf::StandardFontFace* face = findFace(name);
     if (!face)
-        throw EClassNotFound("Class " + name + " not found");
+        throw EPdfClassNotFound("Class " + name + " not found");
     auto* dictionary = new TPdfDictionary(xref);
     xref->AddObject(dictionary);
     AddStrElements(*dictionary, TYPE1_FONT_STR_TABLE, std::size(TYPE1_FONT_STR_TABLE));

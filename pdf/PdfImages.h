@@ -37,7 +37,7 @@ public:
     static TPdfArray* CreateIndexedColorArray(const QImage& bitmap);
 };
 
-// Finds the converter by its registered name (EClassNotFound otherwise) and
+// Finds the converter by its registered name (EPdfClassNotFound otherwise) and
 // converts; the caller owns the image until it hands it to a document.
 std::unique_ptr<TPdfImage> CreatePdfImage(const TPdfGraphic& graphic, std::string_view converterName);
 

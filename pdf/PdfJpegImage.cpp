@@ -8,6 +8,7 @@
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -27,6 +28,19 @@ void onError(j_common_ptr info)
 }
 
 void onMessage(j_common_ptr, int) {}
+
+// Data that end early (before the end-of-image marker, or at a marker inside
+// the scan): libjpeg only warns and pads the picture with grey, but such a
+// file is damaged and must not pass.
+void onMessageStrict(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level != -1 || (code != JWRN_JPEG_EOF && code != JWRN_HIT_MARKER))
+        return;
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
 
 // The decoder with its error handler; destroys itself on every path.
 struct Decoder {
@@ -135,6 +149,39 @@ bool decodeInto(Decoder& decoder, const std::string& bytes, bool adobe, QImage* 
 
 } // namespace
 
+namespace {
+
+bool decodeAll(Decoder& decoder, const std::string& bytes, std::vector<unsigned char>* row)
+{
+    if (setjmp(decoder.error.jump))
+        return false;
+    decoder.error.manager.emit_message = onMessageStrict;
+    jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&decoder.info, TRUE);
+    jpeg_start_decompress(&decoder.info);
+    row->resize(static_cast<std::size_t>(decoder.info.output_width) *
+                static_cast<std::size_t>(decoder.info.output_components));
+    while (decoder.info.output_scanline < decoder.info.output_height) {
+        unsigned char* rows[] = {row->data()};
+        jpeg_read_scanlines(&decoder.info, rows, 1);
+    }
+    jpeg_finish_decompress(&decoder.info);
+    return true;
+}
+
+} // namespace
+
+void TJPEGImage::CheckComplete() const
+{
+    if (FBytes.size() < 4 || FBytes.rfind("\xFF\xD9") == std::string::npos)
+        throw zalb::Failure("JPEG image: the data is cut short (no end-of-image marker)");
+    std::vector<unsigned char> row;
+    Decoder decoder;
+    if (!decodeAll(decoder, FBytes, &row))
+        throw zalb::Failure(std::string("JPEG image: the data cannot be decoded (") + decoder.error.message + ")");
+}
+
 QImage TJPEGImage::ToImage() const
 {
     if (FBytes.empty())
@@ -152,6 +199,13 @@ std::unique_ptr<TPdfImage> TPdfJpegImage::CreateImage(const TPdfGraphic& graphic
     if (!graphic.Jpeg || graphic.Jpeg->Empty())
         throw EPdfInvalidValue("only jpeg image is allowed.");
     const TJPEGImage& jpeg = *graphic.Jpeg;
+    // The bytes go into the file as they are: a damaged picture would give a
+    // damaged PDF, so it is refused here.
+    try {
+        jpeg.CheckComplete();
+    } catch (const zalb::Failure& e) {
+        throw EPdfInvalidImageFormat(std::string("CreateImage --") + e.what());
+    }
     auto image = std::make_unique<TPdfImage>();
     jpeg.SaveToStream(image->Stream());
     TPdfDictionary& attributes = image->Attributes();

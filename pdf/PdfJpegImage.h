@@ -27,6 +27,9 @@ public:
     bool AdobeMarker() const { return FAdobe; }
     const std::string& Bytes() const { return FBytes; }
     void SaveToStream(TPdfByteStream& out) const { out += FBytes; }
+    // Raises zalb::Failure unless the data reach an end-of-image marker and
+    // decode whole.
+    void CheckComplete() const;
     // The decoded picture (for converters that need pixels).
     QImage ToImage() const;
 

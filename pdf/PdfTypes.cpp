@@ -2,11 +2,12 @@
 
 #include "platform/TextCodec.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -88,7 +89,7 @@ void TPdfNull::InternalWriteStream(TPdfByteStream& out) { out += "null"; }
 
 void TPdfBoolean::InternalWriteStream(TPdfByteStream& out) { out += FValue ? "true" : "false"; }
 
-void TPdfNumber::InternalWriteStream(TPdfByteStream& out) { appendInt(out, FValue); }
+void TPdfNumber::InternalWriteStream(TPdfByteStream& out) { appendInt(out, static_cast<long long>(FValue)); }
 
 void TPdfReal::InternalWriteStream(TPdfByteStream& out) { out += pdf::FloatToStr(FValue); }
 
@@ -317,14 +318,11 @@ void TPdfStream::InternalWriteStream(TPdfByteStream& out)
     TPdfArray* filter = FAttributes->PdfArrayByName("Filter");
     std::string compressed;
     const bool flate = filter && filter->FindName("FlateDecode");
-    if (flate) {
-        const TPdfName* subtype = FAttributes->PdfNameByName("Subtype");
-        const bool picture = subtype && subtype->Value() == "Image";
-        compressed = pdf::Compress(FStream, picture ? pdf::FlateStrategy::RunLength : pdf::FlateStrategy::Default);
-    }
+    if (flate)
+        compressed = pdf::Compress(FStream);
     const std::string& data = flate ? compressed : FStream;
     if (length)
-        length->SetValue(static_cast<std::int32_t>(data.size()));
+        length->SetValue(static_cast<std::int64_t>(data.size()));
     FAttributes->WriteToStream(out);
     out += "\r\nstream\r\n";
     out += data;
@@ -463,23 +461,21 @@ int GetCharCount(std::string_view text) { return static_cast<int>(text.size()); 
 
 TPdfRect PdfRect(float left, float top, float right, float bottom) { return TPdfRect{left, top, right, bottom}; }
 
-std::string Compress(std::string_view data, FlateStrategy strategy)
+std::string Compress(std::string_view data)
 {
-    z_stream zs{};
-    const int zstrategy = strategy == FlateStrategy::RunLength ? Z_RLE : Z_DEFAULT_STRATEGY;
-    int rc = deflateInit2(&zs, 9, Z_DEFLATED, 15, 8, zstrategy);
-    if (rc != Z_OK)
-        throw zalb::Failure("FlateDecode --zlib failed to start (" + std::to_string(rc) + ")");
-    std::string out(deflateBound(&zs, static_cast<uLong>(data.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    rc = deflate(&zs, Z_FINISH);
-    const uLong written = zs.total_out;
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END)
-        throw zalb::Failure("FlateDecode --zlib failed to compress (" + std::to_string(rc) + ")");
+    // libdeflate writes standard zlib streams, faster and a little smaller than
+    // zlib at the same level; its sizes are size_t, so any length passes.
+    struct Release {
+        void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+    };
+    const std::unique_ptr<libdeflate_compressor, Release> compressor(libdeflate_alloc_compressor(9));
+    if (!compressor)
+        throw zalb::Failure("FlateDecode --out of memory for the compressor");
+    std::string out(libdeflate_zlib_compress_bound(compressor.get(), data.size()), '\0');
+    const std::size_t written =
+        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
+    if (written == 0)
+        throw zalb::Failure("FlateDecode --failed to compress");
     out.resize(written);
     return out;
 }

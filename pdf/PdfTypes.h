@@ -82,15 +82,16 @@ private:
 
 class TPdfNumber : public TPdfObject {
 public:
-    explicit TPdfNumber(std::int32_t value = 0) : FValue(value) {}
-    std::int32_t Value() const { return FValue; }
-    void SetValue(std::int32_t value) { FValue = value; }
+    // 64 bits: stream lengths of large pictures do not fit 32.
+    explicit TPdfNumber(std::int64_t value = 0) : FValue(value) {}
+    std::int64_t Value() const { return FValue; }
+    void SetValue(std::int64_t value) { FValue = value; }
 
 protected:
     void InternalWriteStream(TPdfByteStream& out) override;
 
 private:
-    std::int32_t FValue;
+    std::int64_t FValue;
 };
 
 class TPdfReal : public TPdfObject {
@@ -309,10 +310,8 @@ std::string FloatToStrR(double value);
 std::string FloatToStr(double value);
 int GetCharCount(std::string_view text);
 TPdfRect PdfRect(float left, float top, float right, float bottom);
-// zlib format, level 9. Picture data take deflate's run-length strategy: charts are
-// long runs of one colour index, and the default matching costs ten times the time for
-// a few per cent of size.
-enum class FlateStrategy { Default, RunLength };
-std::string Compress(std::string_view data, FlateStrategy strategy = FlateStrategy::Default);
+// zlib format, level 9, for page contents and pictures alike; any size.
+// Deflated with libdeflate.
+std::string Compress(std::string_view data);
 
 } // namespace pdf

@@ -51,6 +51,7 @@ void TRTF2PDF::Init()
 
 void TRTF2PDF::Done()
 {
+    flushSurrogate();
     // Text after the last paragraph mark is written too.
     if (!Segments.empty())
         flushPara();
@@ -60,6 +61,7 @@ void TRTF2PDF::Done()
 void TRTF2PDF::OnRTFBeginGroup()
 {
     pendingSkip = 0;
+    flushSurrogate();
     if (depth >= GroupStackSize) {
         ++overflowDepth;
         return;
@@ -71,6 +73,7 @@ void TRTF2PDF::OnRTFBeginGroup()
 void TRTF2PDF::OnRTFEndGroup()
 {
     pendingSkip = 0;
+    flushSurrogate();
     if (overflowDepth > 0) {
         --overflowDepth;
         return;
@@ -85,7 +88,25 @@ void TRTF2PDF::appendSegment(std::string text)
 {
     if (GroupType != RTF_GROUP)
         return;
+    flushSurrogate();
     Segments.push_back(TRTFTextSegment{std::move(text), currentText, currentPara});
+}
+
+void TRTF2PDF::flushSurrogate()
+{
+    if (!highSurrogate)
+        return;
+    // A high surrogate without its low half is still one character.
+    highSurrogate = 0;
+    if (GroupType == RTF_GROUP)
+        Segments.push_back(TRTFTextSegment{"?", currentText, currentPara});
+}
+
+void TRTF2PDF::appendCodePoint(char32_t cp)
+{
+    std::string character;
+    zalb::codec::appendUtf8(character, cp);
+    appendSegment(zalb::codec::utf8ToCp1252(character));
 }
 
 void TRTF2PDF::OnRTFControlWord(const std::string& name, bool hasParam, int param)
@@ -100,6 +121,8 @@ void TRTF2PDF::OnRTFControlWord(const std::string& name, bool hasParam, int para
         return;
     }
     pendingSkip = 0;
+    if (name != "u")
+        flushSurrogate();
     if (name == "fonttbl") {
         GroupType = FONTTBL_GROUP;
         return;
@@ -133,10 +156,19 @@ void TRTF2PDF::OnRTFControlWord(const std::string& name, bool hasParam, int para
     } else if (name == "u") {
         if (!hasParam)
             return;
-        const char32_t cp = static_cast<char32_t>(param < 0 ? param + 65536 : param);
-        std::string character;
-        zalb::codec::appendUtf8(character, cp);
-        appendSegment(zalb::codec::utf8ToCp1252(character));
+        // RTF writes a character beyond the 16-bit plane as a UTF-16 pair
+        // of \u escapes; the pair is one character (one "?" in WinAnsi).
+        const char32_t unit = static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            flushSurrogate();
+            highSurrogate = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            const char32_t high = highSurrogate;
+            highSurrogate = 0;
+            appendCodePoint(high ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : U'?');
+        } else {
+            appendCodePoint(unit);
+        }
         pendingSkip = unicodeSkip;
     }
 }
@@ -199,6 +231,7 @@ void TRTF2PDF::flushPara()
     double w = 0;
     std::size_t i = 0, p = 1;
     std::size_t wordSegment = Segments.size(), wordFrom = 0, wordStop = 0;
+    std::size_t spaceSegment = Segments.size(), spaceFrom = 0, spaceStop = 0;
     while (i < Segments.size()) {
         const TRTFTextSegment& segment = Segments[i];
         const std::string& text = segment.RunText;
@@ -217,8 +250,17 @@ void TRTF2PDF::flushPara()
         std::size_t pieceEnd; // inclusive
         const double before = w;
         if (p <= length) {
-            while (p <= length && text[p - 1] == ' ')
-                ++p;
+            // Likewise for the spaces after it: a break inside a long run of
+            // spaces must not scan the rest of the run again.
+            if (spaceSegment == i && p >= spaceFrom && p <= spaceStop) {
+                p = spaceStop;
+            } else {
+                spaceSegment = i;
+                spaceFrom = p;
+                while (p <= length && text[p - 1] == ' ')
+                    ++p;
+                spaceStop = p;
+            }
             pieceEnd = std::min(p, length);
             w += widthOf(segment, q, pieceEnd, before);
             if (w < limit)

@@ -56,6 +56,8 @@ private:
     void OnRTFControlWord(const std::string& name, bool hasParam, int param);
     void OnRTFContent(const std::string& text);
     void appendSegment(std::string text);
+    void appendCodePoint(char32_t cp);
+    void flushSurrogate();
     void showPart(const TRTFTextSegment& segment, std::size_t from, std::size_t to); // 1-based, inclusive
 
     static constexpr int GroupStackSize = 100;
@@ -72,4 +74,5 @@ private:
     int overflowDepth = 0; // groups beyond the stack
     int unicodeSkip = 1;   // fallback characters after a \u escape
     int pendingSkip = 0;
+    char32_t highSurrogate = 0; // first half of a UTF-16 pair, waiting for its second
 };

@@ -79,19 +79,26 @@ bool TZALBAnalyzer::inInterval(TDateTime time) const
 
 bool TZALBAnalyzer::inPeriod(int index) const
 {
+    if (period == PERIOD_TOTAL)
+        return true;
+    return periodContains(period, start, end, signal->getTime(index));
+}
+
+bool TZALBAnalyzer::periodContains(std::uint8_t period, TDateTime start, TDateTime end, TDateTime time)
+{
+    // Step by step in double: a boundary instant falls where this arithmetic puts it.
+    const double d = fractionOf(time - end);
+    const double span = end - start;
+    const double m = span > 0 ? 1 - span : -span;
     switch (period) {
     case PERIOD_TOTAL:
         return true;
     case PERIOD_ASLEEP:
-        return inInterval(signal->getTime(index));
+        return d > m;
     case PERIOD_AWAKE:
-        return !inInterval(signal->getTime(index));
-    case PERIOD_SPECIAL: {
-        const double d = fractionOf(signal->getTime(index) - end);
-        const double span = end - start;
-        const double m = span > 0 ? 1 - span : -span;
+        return !(d > m);
+    case PERIOD_SPECIAL:
         return d >= m && m != 0;
-    }
     default:
         return false;
     }

@@ -61,6 +61,11 @@ public:
     void analyze();
     // Whether sample `index` belongs to the period.
     bool inPeriod(int index) const;
+    // The one membership rule of the analysis, for any reader of a series:
+    // whether `time` belongs to `period` (PERIOD_*) whose interval runs from
+    // the time of day `start` to `end` (sleep and wake-up, or the special
+    // interval), on every day of the recording.
+    static bool periodContains(std::uint8_t period, TDateTime start, TDateTime end, TDateTime time);
     // Whether a date-time lies strictly inside (start, end), wrapping past
     // midnight; computed step by step in double, so a boundary instant falls
     // wherever that arithmetic puts it.

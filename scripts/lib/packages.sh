@@ -2,7 +2,7 @@
 ZALB_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libxerces-c-dev zlib1g-dev libminizip-dev libjpeg62-turbo-dev
+  libxerces-c-dev zlib1g-dev libminizip-dev libjpeg62-turbo-dev libdeflate-dev
   gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35

@@ -134,8 +134,8 @@ TEST_F(PdfDocTest, FontsAreNumberedAndListedPerPage)
     EXPECT_EQ(fonts2->Items(0).Key(), "F0");
     EXPECT_EQ(fonts2->Items(1).Key(), "F1");
     EXPECT_EQ(canvas().Contents()->Stream(), "/F0 10 Tf\n/F1 9 Tf\n");
-    EXPECT_THROW(doc.GetFont("Script"), EClassNotFound);
-    EXPECT_THROW(doc.GetFont("arial"), EClassNotFound) << "names are case-sensitive";
+    EXPECT_THROW(doc.GetFont("Script"), EPdfClassNotFound);
+    EXPECT_THROW(doc.GetFont("arial"), EPdfClassNotFound) << "names are case-sensitive";
     TPdfByteStream file;
     doc.SaveToStream(file);
     EXPECT_EQ(file.find("/Widths"), std::string::npos);
@@ -448,6 +448,47 @@ TEST_F(PdfDocTest, AFourPageDocumentIsIdenticalUnderACommaLocale)
     const std::string content = pdftest::inflate(pdftest::streamData(plain, 5));
     EXPECT_NE(content.find("/F1 11.5 Tf\n"), std::string::npos);
     EXPECT_NE(content.find("/F2 9.25 Tf\n10.5 TL\n"), std::string::npos) << content;
+}
+
+// Images are found by name without a scan: a report with thousands of pictures
+// adds and draws each in constant time.
+TEST_F(PdfDocTest, ThousandsOfImagesAreFoundByName)
+{
+    open();
+    const int count = 4000;
+    for (int i = 1; i <= count; ++i) {
+        TPdfImage* image = new TPdfImage();
+        image->Attributes().AddNameItem("Type", "XObject");
+        image->Attributes().AddNameItem("Subtype", "Image");
+        doc.AddXObject("imageXObject" + std::to_string(i), image);
+        if (i % 100 == 0)
+            doc.AddPage();
+        canvas().DrawXObject(0, 0, 1, 1, "imageXObject" + std::to_string(i));
+    }
+    EXPECT_NE(doc.GetXObject("imageXObject1"), nullptr);
+    EXPECT_NE(doc.GetXObject("imageXObject4000"), doc.GetXObject("imageXObject3999"));
+    EXPECT_EQ(doc.GetXObject("imageXObject4001"), nullptr);
+    EXPECT_THROW(doc.AddXObject("imageXObject17", new TPdfImage()), zalb::Failure) << "names stay unique";
+    doc.NewDoc();
+    EXPECT_EQ(doc.GetXObject("imageXObject1"), nullptr) << "a new document starts without images";
+}
+
+TEST_F(PdfDocTest, ACharacterOutsideWinAnsiIsOneQuestionMark)
+{
+    open();
+    canvas().SetFont("Arial", 10);
+    const std::size_t at = mark();
+    canvas().ShowText("x\xF0\x9F\x98\x80y\xE4\xB8\x96\xE2\x82\xAC");
+    EXPECT_EQ(since(at), "(x?y?\x80) Tj\n") << "an emoji, a CJK character and the euro sign";
+}
+
+TEST_F(PdfDocTest, StreamLengthsAreSixtyFourBit)
+{
+    TPdfNumber length(0);
+    length.SetValue(std::int64_t{5} << 30);
+    TPdfByteStream out;
+    length.WriteToStream(out);
+    EXPECT_EQ(out, "5368709120");
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(PdfImagesTest, TrueColourBitmapIsWrittenRedGreenBlue)
     EXPECT_THROW(TPdfBitmapImage::CreateIndexedColorArray(rgb), EPdfInvalidImageFormat);
     QImage noPalette(2, 2, QImage::Format_Indexed8);
     EXPECT_THROW(TPdfBitmapImage::CreateIndexedColorArray(noPalette), EPdfInvalidImageFormat);
-    EXPECT_THROW(CreatePdfImage(rgb, "Pdf-Gif"), EClassNotFound);
+    EXPECT_THROW(CreatePdfImage(rgb, "Pdf-Gif"), EPdfClassNotFound);
     EXPECT_THROW(CreatePdfImage(rgb, "Pdf-Jpeg"), EPdfInvalidValue);
     TPdfDoc closed;
     EXPECT_THROW(closed.AddXObject("x", CreatePdfImage(rgb, "Pdf-Bitmap").release()), EPdfInvalidOperation);
@@ -181,6 +181,58 @@ TEST_F(PdfImagesTest, RealReadersSeeTheImagesAndGiveTheJpegBack)
     const auto extract = zalb::test::runCommand("cd " + quote(folder) + " && pdfimages -j -f 2 -l 2 images.pdf out");
     ASSERT_EQ(extract.status, 0);
     EXPECT_EQ(pdftest::readBytes(folder / "out-000.jpg"), std::string(bytes.begin(), bytes.end()));
+}
+
+// Picture data take the same level-9 deflate as page contents.
+TEST_F(PdfImagesTest, ImageStreamsAreDeflatedAtLevelNine)
+{
+    QImage chart(300, 120, QImage::Format_Indexed8);
+    chart.setColorTable({qRgb(255, 255, 255), qRgb(0, 128, 0), qRgb(0, 204, 0)});
+    chart.fill(0);
+    for (int y = 30; y < 90; ++y)
+        for (int x = 0; x < 300; ++x)
+            chart.setPixel(x, y, static_cast<uint>(1 + (x / 7 + y / 5) % 2));
+    std::unique_ptr<TPdfImage> image = CreatePdfImage(chart, "Pdf-Bitmap");
+    const std::string text = written(*image);
+    const std::size_t at = text.find("stream\r\n") + 8;
+    const std::string data = text.substr(at, text.rfind("\nendstream") - at);
+    ASSERT_GE(data.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(data[0]), 0x78);
+    EXPECT_EQ(static_cast<unsigned char>(data[1]), 0xDA) << "zlib header of level 9";
+    EXPECT_EQ(pdftest::inflate(data), image->Stream());
+}
+
+// A JPEG goes into the file as its own bytes, so a damaged one is refused with
+// a message instead of giving a damaged PDF.
+TEST_F(PdfImagesTest, ACutJpegIsRefused)
+{
+    const std::vector<std::uint8_t> bytes = makeJpeg(64, 48, 3);
+    const std::string whole(bytes.begin(), bytes.end());
+    TJPEGImage good;
+    good.LoadFromBytes(whole);
+    EXPECT_NO_THROW(CreatePdfImage(good, "Pdf-Jpeg"));
+    struct Row {
+        const char* what;
+        std::string data;
+        const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"no end marker", whole.substr(0, whole.size() - 2), "no end-of-image marker"},
+        {"cut in the scan", whole.substr(0, whole.size() / 2), "no end-of-image marker"},
+        {"cut, end marker put back", whole.substr(0, whole.size() / 2) + "\xFF\xD9", "cannot be decoded"},
+    };
+    for (const Row& row : rows) {
+        TJPEGImage cut;
+        cut.LoadFromBytes(row.data); // the header alone still reads
+        try {
+            CreatePdfImage(cut, "Pdf-Jpeg");
+            ADD_FAILURE() << row.what << ": accepted";
+        } catch (const EPdfInvalidImageFormat& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with("CreateImage --JPEG image: ")) << row.what << ": " << message;
+            EXPECT_NE(message.find(row.message), std::string::npos) << row.what << ": " << message;
+        }
+    }
 }
 
 } // namespace

@@ -193,4 +193,40 @@ TEST_F(Rtf2pdfTest, HostileDocumentsEndWithAValidFile)
     EXPECT_NE(text.find("abcdef"), std::string::npos) << "text before a truncation is kept";
 }
 
+// One break per line inside a long run of spaces: the run is scanned once,
+// so 600,000 spaces in a 1-point box are one quick pass.
+TEST_F(Rtf2pdfTest, ALongRunOfSpacesBreaksOnceAPerLine)
+{
+    const std::size_t count = 600000;
+    const std::string content = write("{\\rtf1\\ansi a" + std::string(count, ' ') + "b\\par}", 0, 800, 1);
+    std::size_t lines = 0, spaces = 0;
+    for (std::size_t at = content.find("Tj\n"); at != std::string::npos; at = content.find("Tj\n", at + 3))
+        ++lines;
+    for (std::size_t at = content.find("( ) Tj\n"); at != std::string::npos; at = content.find("( ) Tj\n", at + 7))
+        ++spaces;
+    EXPECT_EQ(spaces, count) << "one space per line";
+    EXPECT_EQ(lines, count + 3) << "a, each space, b, the empty rest";
+}
+
+// A character outside WinAnsi is one "?", also as a UTF-16 pair of \\u escapes.
+TEST_F(Rtf2pdfTest, ACharacterOutsideWinAnsiIsOneQuestionMark)
+{
+    struct Row {
+        const char* rtf;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"{\\rtf1\\ansi x\\u-10179?\\u-8704?y\\par}", "(x) Tj\n(?) Tj\n(y) Tj\n"},
+        {"{\\rtf1\\ansi x\\uc2\\u-10179??\\u-8704??y\\par}", "(x) Tj\n(?) Tj\n(y) Tj\n"},
+        {"{\\rtf1\\ansi x\\u-10179?y\\par}", "(x) Tj\n(?) Tj\n(y) Tj\n"},   // a lone high half
+        {"{\\rtf1\\ansi x\\u-8704?y\\par}", "(x) Tj\n(?) Tj\n(y) Tj\n"},    // a lone low half
+        {"{\\rtf1\\ansi x\\u-10179?\\par}", "(x) Tj\n(?) Tj\nT*\n"},          // cut by a paragraph
+        {"{\\rtf1\\ansi x\\u8364?\\u19990?\\par}", "(x) Tj\n(\x80) Tj\n(?) Tj\n"},
+    };
+    for (const Row& row : rows) {
+        std::string got = shown(write(row.rtf, 0, 800, 300));
+        EXPECT_TRUE(got.starts_with(row.shown)) << row.rtf << "\n" << got;
+    }
+}
+
 } // namespace

@@ -1,0 +1,159 @@
+#pragma once
+// Base of the report's chart objects: add-in report objects that keep a
+// snapshot of the study inside prepared pages and draw it into a picture
+// (preview, paper, PDF) long after the study is gone.
+#include "charts/ChartCanvas.h"
+#include "reportengine/FR_Class.h"
+
+#include <QFont>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QImage;
+class TZALBStudy;
+
+namespace zalb::report {
+
+// The columns a chart may plot. A series record stores the column as its
+// index in this table, so a prepared page reads back in any run.
+inline constexpr std::array<const char*, 6> chartColumns = {"PS", "PD", "FC", "PAM", "PP", "DP"};
+// The table's own text for a column name; none for a name outside it.
+const char* chartColumn(const char* name);
+// Position in the table; -1 for a column outside it.
+int chartColumnIndex(const char* column);
+
+// Left, top, right, bottom in device pixels.
+struct ChartRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || top >= bottom; }
+};
+
+// Axis limits over a plot and the conversion of value pairs to pixels:
+// trunc((u - xMin) x xScale + 0.5) + plot left, likewise upwards from the
+// plot bottom (yScale is negative).
+struct ChartAxes {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    double xScale = 0, yScale = 0;
+    ChartRect plot;
+    // An empty range or plot: nothing but the background is drawn.
+    bool empty() const { return xMax - xMin <= 0 || yMax - yMin <= 0 || plot.empty(); }
+    void computeScales();
+    int x(double u) const;
+    int y(double v) const;
+};
+
+// The study as a chart keeps it: n sample times, m rows of n values, n valid
+// flags, and the protocol texts as fixed fields without terminators.
+struct ChartSnapshot {
+    std::int32_t sampleCount = 0; // n
+    std::int16_t seriesCount = 0; // m, value rows per kind of row
+    std::vector<double> times;
+    std::vector<std::uint8_t> validFlags;
+    // "hh:mm" of asleep start, awake start, special start, special end.
+    std::array<char, 20> periodTimes{};
+    // Thresholds: asleep PD, asleep PS, awake PD, awake PS.
+    std::array<char, 16> limits{};
+
+    std::string periodTime(int k) const; // up to its first zero byte
+    std::string limit(int k) const;
+    // Times of day of the protocol texts (0 for a text that is none).
+    double periodTimeOfDay(int k) const;
+    int limitValue(int k) const;
+    // Takes n samples, the protocol texts and the valid flags from the study.
+    void copyFrom(const TZALBStudy& study);
+    void clear();
+};
+
+} // namespace zalb::report
+
+class TfrCustomGraphicView : public TfrView {
+public:
+    static constexpr const char* kClassName = "TfrCustomGraphicView";
+    TfrCustomGraphicView();
+    const char* ClassName() const override { return kClassName; }
+
+    // On a preview or printer canvas: the chart drawn into a picture of the
+    // object's device size, put inside the object's clip, then the frame.
+    void Draw(TfrCanvas& canvas) override;
+    // Draws the chart over the whole of `bitmap` (made RGB32 when it is not):
+    // scales from the bitmap's size, no clip, no frame; the bounds come back
+    // afterwards, the scales keep the bitmap's.
+    void DrawToBitmap(QImage& bitmap);
+    // Draws the content into Left, Top, Width, Height (device pixels) of the
+    // canvas; the base draws a red cross.
+    virtual void CustomDraw(zalb::charts::Canvas& canvas);
+
+    // The chart font: "Arial", 8 points when printing (at `dotsPerInch`),
+    // else trunc(ScaleY x 10) pixels, at least 1.
+    QFont ChartFont(double dotsPerInch) const;
+
+protected:
+    // Font, then drawGraphic over Left, Top, Width, Height.
+    void drawChart(zalb::charts::Canvas& canvas);
+    virtual void drawGraphic(zalb::charts::Canvas& canvas, int a, int b, int c, int d);
+
+    // The label-strip layout: the plot, the value strip at the left and the
+    // label strip at the bottom; `inset` for the histogram and correlation.
+    struct Layout {
+        zalb::report::ChartRect plot, valueStrip, labelStrip;
+    };
+    Layout layout(int a, int b, int c, int d, const char* widest, bool inset) const;
+
+    // The framed grid of the histogram and correlation charts: white framed
+    // rectangle, shaded strips, light grids with labels on both axes. Sets
+    // the scales; false when the ranges or the plot are empty.
+    bool drawFramedGrid(zalb::charts::Canvas& canvas, int a, int b, int c, int d, const Layout& layout,
+                        zalb::report::ChartAxes& axes, double xStep, double yStep,
+                        const std::string& numberFormat) const;
+    // An outlined rectangle x1..x2-1 by y1..y2-1 hatched with lines rising to
+    // the right, gaps left as they are.
+    static void hatchedRect(zalb::charts::Canvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color);
+    // Whether a sample time belongs to the chart period `range` (0 whole,
+    // 1 asleep, 2 awake, 3 special) by the analysis' own rule, every night.
+    class PeriodTest {
+    public:
+        PeriodTest(std::uint8_t range, const zalb::report::ChartSnapshot& snapshot);
+        bool operator()(double time) const;
+
+    private:
+        std::uint8_t period_;
+        double start_ = 0, end_ = 0;
+    };
+
+    // Text metrics and output with the chart font of this drawing.
+    int textWidth(const std::string& text) const;
+    int textHeight(const std::string& text = "1") const;
+    void drawText(zalb::charts::Canvas& canvas, int x, int y, const std::string& text, bool opaque,
+                  zalb::charts::TColor color = zalb::charts::clBlack, bool bold = false) const;
+
+    // Stream helpers of the chart blocks (little-endian, fixed text fields in
+    // Windows-1252). A reader raises the engine's stream error (zalb::Failure)
+    // for counts the bytes left cannot hold.
+    static void writeDouble(TfrStream& stream, double value);
+    static double readDouble(TfrStream& stream, const char* what);
+    static void writeDoubles(TfrStream& stream, const std::vector<double>& values);
+    static std::vector<double> readDoubles(TfrStream& stream, std::size_t count, const char* what);
+    static void writeTextField(TfrStream& stream, const std::string& text, std::size_t width);
+    static std::string readTextField(TfrStream& stream, std::size_t width, const char* what);
+    // n and m of a block, checked against what follows: `perSample` bytes per
+    // sample (times, flags), `perCell` per sample and row, `perSeries` per
+    // series record, `fixed` bytes of the rest.
+    static void readCounts(TfrStream& stream, std::int32_t& n, std::int16_t& m, std::uint64_t perSample,
+                           std::uint64_t perCell, std::uint64_t perSeries, std::uint64_t fixed);
+    static void writeSnapshotTexts(TfrStream& stream, const zalb::report::ChartSnapshot& snapshot);
+    static void readSnapshotTexts(TfrStream& stream, zalb::report::ChartSnapshot& snapshot);
+    // One column index of a series record; raises for an index outside the table.
+    static const char* readColumn(TfrStream& stream, const char* what);
+    static void writeColumn(TfrStream& stream, const char* column);
+
+    // Resolution of the target of this drawing (for the printing font).
+    double dotsPerInch_ = 96;
+
+private:
+    QFont font_;
+};

@@ -1,0 +1,279 @@
+#include "report/frepHistogramView.h"
+
+#include "study/Signal.h"
+#include "study/ZALBAnalyzer.h"
+#include "study/ZALBStudy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using ChartCanvas = zalb::charts::Canvas;
+using zalb::charts::Pen;
+using zalb::charts::Rounding;
+using zalb::charts::TColor;
+using zalb::charts::toPixel;
+using zalb::report::ChartAxes;
+
+namespace zalb::report {
+
+std::int32_t periodValidCount(const TZALBStudy& study, std::uint8_t range, std::int32_t fallback)
+{
+    // Chart codes 1 asleep, 2 awake; the analyses are the study's own.
+    const TZALBAnalyzer* analyzer = nullptr;
+    switch (range) {
+    case 0: analyzer = study.totalAnalyzer; break;
+    case 1: analyzer = study.asleepAnalyzer; break;
+    case 2: analyzer = study.awakeAnalyzer; break;
+    case 3: analyzer = study.specialAnalyzer; break;
+    default: break;
+    }
+    return analyzer ? analyzer->valid : fallback;
+}
+
+} // namespace zalb::report
+
+TfrHistogramView::TfrHistogramView() { BaseName = "Histogram"; }
+
+void TfrHistogramView::setStudy(TZALBStudy* study_) { study = study_; }
+
+void TfrHistogramView::AddSeries(const char* column, std::int32_t color_, bool visible)
+{
+    const char* own = zalb::report::chartColumn(column);
+    if (!own)
+        throw zalb::Failure(std::string("chart column not in the table: ") + (column ? column : ""));
+    series.push_back(serieStruct{own, color_, visible});
+}
+
+void TfrHistogramView::setRange(std::uint8_t code) { range = code; }
+
+void TfrHistogramView::setValueLimits(double xMin_, double xMax_, double yMin_, double yMax_)
+{
+    xMin = xMin_;
+    xMax = xMax_;
+    yMin = yMin_;
+    yMax = yMax_;
+}
+
+void TfrHistogramView::setScaleInterval(double xStep_, double yStep_)
+{
+    xStep = xStep_;
+    yStep = yStep_;
+}
+
+void TfrHistogramView::setNumberFormat(const std::string& format) { numberFormat = format; }
+
+void TfrHistogramView::setTitle(const std::string& title_)
+{
+    if (title != title_)
+        title = title_;
+}
+
+void TfrHistogramView::copyStudyData()
+{
+    snapshot.clear();
+    values.clear();
+    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(series.size(), INT16_MAX));
+    validCount = 0;
+    if (!study || !study->getSignal())
+        return;
+    snapshot.copyFrom(*study);
+    const TSignal& signal = *study->getSignal();
+    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
+    values.resize(m * n);
+    for (std::size_t a = 0; a < m; ++a)
+        for (std::size_t i = 0; i < n; ++i)
+            values[a * n + i] = signal.getValue(series[a].column, static_cast<int>(i));
+    validCount = zalb::report::periodValidCount(*study, range, snapshot.sampleCount);
+}
+
+void TfrHistogramView::Assign(const TfrView& from)
+{
+    TfrView::Assign(from);
+    const auto* other = dynamic_cast<const TfrHistogramView*>(&from);
+    if (!other)
+        return;
+    series = other->series;
+    snapshot = other->snapshot;
+    values = other->values;
+    title = other->title;
+    xMin = other->xMin;
+    xMax = other->xMax;
+    yMin = other->yMin;
+    yMax = other->yMax;
+    xStep = other->xStep;
+    yStep = other->yStep;
+    numberFormat = other->numberFormat;
+    color = other->color;
+    validCount = other->validCount;
+    style = other->style;
+    range = other->range;
+}
+
+void TfrHistogramView::SaveToStream(TfrStream& stream)
+{
+    TfrView::SaveToStream(stream);
+    stream.WriteU8(0); // reserved
+    stream.WriteI32(snapshot.sampleCount);
+    stream.WriteI16(snapshot.seriesCount);
+    writeDoubles(stream, snapshot.times);
+    writeDoubles(stream, values);
+    stream.WriteBytes(snapshot.validFlags.data(), snapshot.validFlags.size());
+    for (double v : {xStep, yStep, xMin, xMax, yMin, yMax})
+        writeDouble(stream, v);
+    writeSnapshotTexts(stream, snapshot);
+    writeTextField(stream, numberFormat, 10);
+    writeTextField(stream, title, 40);
+    stream.WriteI32(color);
+    stream.WriteU8(style);
+    stream.WriteU8(range);
+    stream.WriteI32(validCount);
+    for (std::size_t a = 0; a < static_cast<std::size_t>(snapshot.seriesCount); ++a) {
+        const serieStruct record = a < series.size() ? series[a] : serieStruct{};
+        writeColumn(stream, record.column);
+        stream.WriteI32(record.color);
+        stream.WriteU8(record.visible ? 1 : 0);
+        stream.WriteBytes(std::string(3, '\0'));
+    }
+}
+
+void TfrHistogramView::LoadFromStream(TfrStream& stream)
+{
+    TfrView::LoadFromStream(stream);
+    stream.ReadU8("histogram reserved flag");
+    zalb::report::ChartSnapshot read;
+    readCounts(stream, read.sampleCount, read.seriesCount, 9, 8, 12, 144);
+    const std::size_t n = static_cast<std::size_t>(read.sampleCount);
+    const std::size_t m = static_cast<std::size_t>(read.seriesCount);
+    read.times = readDoubles(stream, n, "histogram times");
+    std::vector<double> rows = readDoubles(stream, m * n, "histogram values");
+    const std::string flags = stream.ReadBytes(n, "histogram valid flags");
+    read.validFlags.assign(flags.begin(), flags.end());
+    double limits[6];
+    for (double& v : limits)
+        v = readDouble(stream, "histogram axes");
+    readSnapshotTexts(stream, read);
+    std::string format = readTextField(stream, 10, "histogram number format");
+    std::string heading = readTextField(stream, 40, "histogram title");
+    const std::int32_t colour = stream.ReadI32("histogram colour");
+    const std::uint8_t kind = stream.ReadU8("histogram style");
+    const std::uint8_t period = stream.ReadU8("histogram range");
+    const std::int32_t count = stream.ReadI32("histogram valid count");
+    std::vector<serieStruct> records;
+    for (std::size_t a = 0; a < m; ++a) {
+        serieStruct record;
+        record.column = readColumn(stream, "histogram column");
+        record.color = stream.ReadI32("histogram series colour");
+        record.visible = stream.ReadU8("histogram series visibility") != 0;
+        stream.Skip(3, "histogram series padding");
+        records.push_back(record);
+    }
+    snapshot = std::move(read);
+    values = std::move(rows);
+    xStep = limits[0];
+    yStep = limits[1];
+    xMin = limits[2];
+    xMax = limits[3];
+    yMin = limits[4];
+    yMax = limits[5];
+    numberFormat = std::move(format);
+    title = std::move(heading);
+    color = colour;
+    style = kind;
+    range = period;
+    validCount = count;
+    series = std::move(records);
+}
+
+void TfrHistogramView::CustomDraw(ChartCanvas& canvas) { drawChart(canvas); }
+
+ChartAxes TfrHistogramView::axes() const
+{
+    ChartAxes axes;
+    axes.xMin = xMin;
+    axes.xMax = xMax;
+    axes.yMin = yMin;
+    axes.yMax = yMax;
+    axes.xScale = xScale;
+    axes.yScale = yScale;
+    axes.plot = plotRect;
+    return axes;
+}
+
+void TfrHistogramView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
+{
+    const Layout l = layout(a, b, c, d, "000", true);
+    plotRect = l.plot;
+    valueStrip = l.valueStrip;
+    classStrip = l.labelStrip;
+    ChartAxes ax = axes();
+    if (!drawFramedGrid(canvas, a, b, c, d, l, ax, xStep, yStep, numberFormat))
+        return;
+    xScale = ax.xScale;
+    yScale = ax.yScale;
+    drawText(canvas, a + 2, b + 2, title, false);
+    for (std::size_t s = 0; s < series.size() && s < static_cast<std::size_t>(snapshot.seriesCount); ++s) {
+        if (!series[s].visible)
+            continue;
+        if (style != 0)
+            drawBar(canvas, s);
+        else
+            drawCurve(canvas, s);
+    }
+}
+
+void TfrHistogramView::drawBar(ChartCanvas& canvas, std::size_t s)
+{
+    const ChartAxes ax = axes();
+    const TColor colour = static_cast<TColor>(series[s].color);
+    const double width = std::strcmp(series[s].column, "DP") == 0 ? 500 : 5;
+    std::array<int, 40> counters{};
+    int total = 0;
+    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    const PeriodTest inPeriod(range, snapshot);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!snapshot.validFlags[i] || !inPeriod(snapshot.times[i]))
+            continue;
+        // Pulse pressure may be negative: the classes are 0 to 39.
+        const int cls = std::clamp(toPixel(value(s, i) / width, Rounding::truncate), 0, 39);
+        ++counters[static_cast<std::size_t>(cls)];
+        ++total;
+    }
+    if (total == 0)
+        return;
+    for (int j = 0; j < 40; ++j)
+        hatchedRect(canvas, ax.x(5.0 * j), plotRect.bottom, ax.x(5.0 * j + 5),
+                    ax.y(100.0 * counters[static_cast<std::size_t>(j)] / total), colour);
+}
+
+void TfrHistogramView::drawCurve(ChartCanvas& canvas, std::size_t s)
+{
+    // The x axis is the time axis here.
+    const ChartAxes ax = axes();
+    const Pen pen{static_cast<TColor>(series[s].color), 1};
+    const TColor dot = static_cast<TColor>(color);
+    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    const std::vector<double>& t = snapshot.times;
+    std::size_t i = 0;
+    while (i < n && t[i] <= xMax) {
+        if (!snapshot.validFlags[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n - 1 && t[j] < xMax && !snapshot.validFlags[j])
+            ++j;
+        const QPoint p(ax.x(t[i]), ax.y(value(s, i)));
+        if (j < n - 1 && t[j] < xMax && snapshot.validFlags[j]) {
+            const QPoint q(ax.x(t[j]), ax.y(value(s, j)));
+            if (p == q)
+                canvas.setPixel(p.x(), p.y(), dot);
+            else
+                canvas.line(p.x(), p.y(), q.x(), q.y(), pen);
+        } else {
+            canvas.setPixel(p.x(), p.y(), dot);
+        }
+        i = j;
+    }
+}

@@ -1,0 +1,105 @@
+#include "tests/report/ReportTestSupport.h"
+
+#include "charts/ChartCanvas.h"
+#include "platform/DateTime.h"
+#include "report/ReportStartup.h"
+#include "reportengine/FR_Class.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// Fonts and pictures need one application object for the whole run.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "report-test";
+        static char* argv[] = {name, nullptr};
+        app_ = new QGuiApplication(argc, argv);
+        reportStartup();
+    }
+    void TearDown() override
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    QGuiApplication* app_ = nullptr;
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+namespace reporttest {
+
+TestStudy::TestStudy()
+{
+    study.setSignal(&signal);
+    study.setSleepTime("23:00");
+    study.setWakeupTime("07:00");
+    study.setAsleepPS("120");
+    study.setAsleepPD("80");
+    study.setAwakePS("140");
+    study.setAwakePD("90");
+}
+
+void TestStudy::add(double time, int ps, int pd, int fc, bool rejected)
+{
+    TSignal::dataStruct record;
+    record.id = signal.size() + 1;
+    record.PS = static_cast<std::uint16_t>(ps);
+    record.PD = static_cast<std::uint16_t>(pd);
+    record.FC = static_cast<std::uint16_t>(fc);
+    record.PS_ADQ = record.PS;
+    record.PD_ADQ = record.PD;
+    record.FC_ADQ = record.FC;
+    record.time = time;
+    record.Modo = rejected ? TSignal::MODE_REJECTED : 0;
+    TSignal::computeDerived(record);
+    signal.append(record);
+}
+
+double at(double hours) { return zalb::datetime::encodeDate(2024, 1, 1) + hours / 24.0; }
+
+std::uint32_t colourAt(const QImage& image, int x, int y) { return zalb::charts::fromRgb(image.pixel(x, y)); }
+
+int countColour(const QImage& image, std::uint32_t colour, int x1, int y1, int x2, int y2)
+{
+    int count = 0;
+    for (int y = std::max(y1, 0); y < std::min(y2, image.height()); ++y)
+        for (int x = std::max(x1, 0); x < std::min(x2, image.width()); ++x)
+            count += colourAt(image, x, y) == colour ? 1 : 0;
+    return count;
+}
+
+std::string record(TfrView& view)
+{
+    TfrStream stream;
+    view.SaveToStream(stream);
+    return stream.ToString();
+}
+
+std::size_t blockSize(TfrView& view)
+{
+    TfrStream common;
+    view.TfrView::SaveToStream(common);
+    return record(view).size() - common.Size();
+}
+
+void savePicture(const QImage& image, const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::current_path() / "report-pictures";
+    std::filesystem::create_directories(folder);
+    image.save(QString::fromStdString((folder / (name + ".png")).string()));
+}
+
+} // namespace reporttest

@@ -1,0 +1,41 @@
+#pragma once
+#include "study/Signal.h"
+#include "study/ZALBStudy.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+class TfrView;
+class TfrStream;
+
+namespace reporttest {
+
+// A study with its own series and protocol: sleep 23:00, wake-up 07:00, no
+// special interval, thresholds asleep 120/80 and awake 140/90.
+struct TestStudy {
+    TRawFileSignal<signed char> signal;
+    TZALBStudy study;
+
+    TestStudy();
+    void add(double time, int ps, int pd, int fc, bool rejected = false);
+    void analyse() { study.dataChanged(); }
+};
+
+// 2024-01-01 as a date-time, plus hours.
+double at(double hours);
+
+// 0x00BBGGRR colour of a picture's pixel.
+std::uint32_t colourAt(const QImage& image, int x, int y);
+// Pixels of that colour in the rectangle x1..x2-1 by y1..y2-1.
+int countColour(const QImage& image, std::uint32_t colour, int x1, int y1, int x2, int y2);
+
+// The object's record and the length of its own block after the common one.
+std::string record(TfrView& view);
+std::size_t blockSize(TfrView& view);
+
+// Saves a picture under the build folder's "report-pictures".
+void savePicture(const QImage& image, const std::string& name);
+
+} // namespace reporttest
