@@ -767,6 +767,8 @@ public:
     void ShowReport();
     // Hands the prepared pages to the preview hook, when there are any.
     void ShowPreparedReport();
+    // No designer exists in this system: a report without pages gets one.
+    void DesignReport();
     // Parser hooks of a run: every identifier and every function call.
     void BindParser();
     void GetVariableValue(const std::string& name, TfrVariant& value);

@@ -394,6 +394,13 @@ void TfrReport::ShowPreparedReport()
         preview(*this, captionWithTitle(55207, Title));
 }
 
+void TfrReport::DesignReport()
+{
+    if (Pages.Count() == 0)
+        Pages.Add();
+    frCur().CurReport = this;
+}
+
 // ---- composite report -------------------------------------------------------------------
 
 void TfrCompositeReport::DoBuildReport()

@@ -1,5 +1,8 @@
 #include "platform/Translation.h"
 #include "platform/ErrorGuard.h"
+#include "reportengine/FR_PrntrQt.h"
+#include "reportengine/FR_State.h"
+#include "reportengine/FR_progrQt.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
@@ -16,6 +19,10 @@ int main(int argc, char** argv)
     application.setApplicationDisplayName("Pelomirax ZALB");
     application.setWindowIcon(zalb::ui::applicationIcon());
     zalb::translation::setLocaleDir(zalb::translation::programLocaleDir());
+    // The report engine, before any window exists.
+    frStartup();
+    frUseQtPrinters();
+    frUseQtProgressForm();
 
     // A store folder that cannot be made or read stops the program with a word.
     if (!zalb::ui::guarded(nullptr, "", N_("Error no especificado"), [] { zalb::ui::createForms(); }))
@@ -34,5 +41,6 @@ int main(int argc, char** argv)
     zalb::ui::formOpenStudy = nullptr;
     delete zalb::ui::mainForm;
     zalb::ui::mainForm = nullptr;
+    frShutdown();
     return result;
 }

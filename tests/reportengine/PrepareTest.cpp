@@ -474,6 +474,22 @@ TEST_F(Prepare, VariableListsFindCategoriesAndVariables)
     EXPECT_TRUE(list.empty()) << "past the last category";
     EXPECT_EQ(report.FindVariable("PAGE"), 1);
     EXPECT_EQ(report.FindVariable("page"), -1);
+
+    EXPECT_EQ(report.Pages.Count(), 0u);
+    report.DesignReport();
+    EXPECT_EQ(report.Pages.Count(), 1u) << "a report without pages gets one";
+    report.DesignReport();
+    EXPECT_EQ(report.Pages.Count(), 1u);
+
+    std::string caption;
+    frEngine().ShowPreview = [&caption](TfrReport&, const std::string& c) { caption = c; };
+    report.Title = "Paciente";
+    report.ShowPreparedReport();
+    EXPECT_EQ(caption, "") << "no prepared pages, no preview";
+    ASSERT_TRUE(report.PrepareReport());
+    report.ShowPreparedReport();
+    EXPECT_EQ(caption, "Vista previa - Paciente");
+    frEngine().ShowPreview = nullptr;
 }
 
 TEST_F(Prepare, TemplateFilesRoundTripAndRefuseBadOffsets)
