@@ -564,7 +564,12 @@ struct TfrValue {
     std::int32_t OtherKind = 0;
     std::string DSet;  // dataset name
     std::string Field; // field name
-    bool operator==(const TfrValue&) const = default;
+    // The data-access dataset DSet names, found for a run (PrepareDataSets); not stored.
+    TDataSet* RunDataSet = nullptr;
+    bool operator==(const TfrValue& o) const
+    {
+        return Typ == o.Typ && OtherKind == o.OtherKind && DSet == o.DSet && Field == o.Field;
+    }
 };
 
 class TfrValues {

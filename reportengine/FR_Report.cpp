@@ -163,12 +163,11 @@ void checkSubReports(const TfrReport& report)
 
 void TfrReport::PrepareDataSets()
 {
-    // Values bound to data-access fields find their dataset by name; the
-    // binding itself is made when objects are prepared.
+    // Values bound to data-access fields find their dataset by name once per run.
     for (std::size_t i = 0; i < Values.Count(); ++i) {
-        const TfrValue& value = Values.Items(i);
+        TfrValue& value = Values.Items(i);
         if (value.Typ == vtDBField)
-            frGetDataSet(value.DSet);
+            value.RunDataSet = frGetDataSet(value.DSet);
     }
 }
 

@@ -546,6 +546,7 @@ TEST_F(Bands, BracketedFieldBindsOnlyWhenItsBracketCloses)
     addMemo(page, 20, 60, 100, 18, {"[Tabla.Foto] y más"}).Name = "Field";
     frCur().CurReport = &bound;
     page.InitReport();
+    bound.PrepareDataSets();
     page.PrepareObjects();
     EXPECT_EQ(page.FindRTObject("Closed")->DataSet, &table);
     EXPECT_EQ(page.FindRTObject("Closed")->DataField, "Foto");
