@@ -206,6 +206,8 @@ public:
     std::int32_t MinHeight() override { return LineHeight; }
     std::int32_t RemainHeight() override;
 
+    // ExpandedMemo := the lines of the blob field's text.
+    void GetBlob(TField* field) override;
     // Memo -> ExpandedMemo with every bracketed expression replaced by its value.
     void ExpandVariables();
     // ExpandedMemo -> SMemo in the wrapped line format (text, byte 1 at a
@@ -297,6 +299,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     TfrPicture Picture;
     void Assign(const TfrView& from) override;
+    // The picture of the blob field; a null field empties it.
+    void GetBlob(TField* field) override;
     // Metafile pictures are kept (and written back) but not drawn.
     void Draw(TfrCanvas& canvas) override;
     void LoadFromStream(TfrStream& stream) override;

@@ -197,6 +197,26 @@ void TfrReport::DoBuildReport()
         dataset->First();
     }
 
+    // The run-time bands and objects go, and the values unsort, however the
+    // pass ends.
+    struct PassEnd {
+        TfrReport& report;
+        TfrDataset* multiDataset = nullptr;
+        bool finished = false;
+        ~PassEnd()
+        {
+            for (std::size_t i = 0; i < report.Pages.Count(); ++i)
+                report.Pages[i].DoneReport();
+            if (multiDataset)
+                multiDataset->Exit();
+            if (TfrDataManager* dm = frEngine().frDataManager; dm && finished && report.FinalPass)
+                dm->EndPreparing();
+            report.Values.SetSorted(false);
+        }
+    } passEnd{*this};
+    if (multi)
+        passEnd.multiDataset = dataset;
+
     for (std::size_t i = 0; i < Pages.Count(); ++i)
         Pages[i].IsSubReport = false;
     for (std::size_t i = 0; i < Pages.Count(); ++i)
@@ -239,11 +259,7 @@ void TfrReport::DoBuildReport()
             break;
     }
 
-    for (std::size_t i = 0; i < Pages.Count(); ++i)
-        Pages[i].DoneReport();
-    if (multi)
-        dataset->Exit();
-    Values.SetSorted(false);
+    passEnd.finished = true;
 }
 
 // ---- prepared-report files -------------------------------------------------------------

@@ -611,3 +611,57 @@ TEST_F(Bands, BandBuildingChainsLinksAndPlacesObjects)
 }
 
 } // namespace
+
+namespace {
+
+// A table whose one memo field holds two lines.
+class NoteField : public TField {
+public:
+    NoteField()
+    {
+        FieldName = "Nota";
+        DataType = TFieldType::ftMemo;
+    }
+    bool IsNull() const override { return false; }
+    std::string AsString() const override { return "Primera línea\r\nSegunda [sin expandir]"; }
+};
+
+class NoteTable : public TDataSet {
+public:
+    using TDataSet::TDataSet;
+    TField* FindField(std::string_view name) override { return frSameText(name, "Nota") ? &field : nullptr; }
+    NoteField field;
+};
+
+TEST_F(Bands, MemoBoundToAMemoFieldPrintsTheFieldText)
+{
+    TfrForm form{TfrFormKind::Form, "NoteForm"};
+    NoteTable table{&form, "Notas"};
+    TfrReport bound{&form, "Informe"};
+    TfrPage& page = addPage(bound);
+    addBand(page, btReportTitle, 20, 60);
+    addMemo(page, 20, 20, 300, 40, {"[Notas.Nota]"}, 0);
+    build(bound);
+    EXPECT_EQ(textsOn(bound, 0), std::vector<std::string>{"Primera línea|Segunda [sin expandir]"});
+}
+
+TEST_F(Bands, FailedPassLeavesNoRunTimeBands)
+{
+    // A group condition that fails is no calculation error of an object: it
+    // leaves the pass.
+    report.OnGetValue = [](const std::string& name, TfrVariant&) {
+        if (name == "FALLA")
+            throw zalb::Failure("sin valor");
+    };
+    TfrPage& page = addPage(report);
+    addBand(page, btGroupHeader, 20, 20, 0, "FALLA");
+    addMemo(page, 20, 20, 100, 18, {"G"});
+    addBand(page, btMasterData, 50, 20, 0, "2");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    EXPECT_THROW(build(report), zalb::Failure);
+    EXPECT_FALSE(page.BandsCreated);
+    EXPECT_TRUE(page.RunObjects.empty());
+    EXPECT_FALSE(report.Values.Sorted());
+}
+
+} // namespace
