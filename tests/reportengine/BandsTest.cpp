@@ -665,3 +665,38 @@ TEST_F(Bands, FailedPassLeavesNoRunTimeBands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Bands, FirstPassOfTwoFormsPagesWithoutWritingObjects)
+{
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 20, 0, "120");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    frCur().CurReport = frCur().MasterReport = &report;
+    frCur().DisableDrawing = true;
+    report.EMFPages.Clear();
+    report.DoBuildReport();
+    ASSERT_EQ(pages(), 3u);
+    for (std::size_t p = 0; p < pages(); ++p)
+        EXPECT_EQ(report.EMFPages.Pages(p).Stream.Size(), 1u) << "page " << p + 1;
+}
+
+TEST_F(Bands, ColumnFooterIsReservedOnlyByTheSecondTest)
+{
+    // A row that fits above the bottom limit but not above the column footer
+    // moves to a new page.
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 20, 0, "60");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    addBand(page, btColumnFooter, 900, 30);
+    addMemo(page, 20, 900, 100, 18, {"CF"});
+    build(report);
+    const int rowsWithReserve = (1051 - 30 - 20) / 20; // 50
+    ASSERT_EQ(pages(), 2u);
+    const auto first = texts(0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "R"), rowsWithReserve);
+    EXPECT_EQ(first.back(), "CF");
+}
+
+} // namespace
