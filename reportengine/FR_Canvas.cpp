@@ -324,7 +324,15 @@ void TfrCanvas::Polygon(const std::vector<std::pair<std::int32_t, std::int32_t>>
         applyBrush();
         painter_->drawPolygon(poly, Qt::OddEvenFill);
     }
-    if (penVisible()) {
+    if (penVisible() && std::max(1, Pen.Width) > 1) {
+        // A wide outline joins its corners.
+        applyPen();
+        painter_->setBrush(Qt::NoBrush);
+        QPolygonF shifted;
+        for (const auto& p : points)
+            shifted << QPointF(p.first + 0.5, p.second + 0.5);
+        painter_->drawPolygon(shifted);
+    } else if (penVisible()) {
         std::vector<std::pair<std::int32_t, std::int32_t>> closed = points;
         closed.push_back(points.front());
         for (std::size_t i = 1; i < closed.size(); ++i)
@@ -474,7 +482,8 @@ void TfrCanvas::drawTextAt(std::int32_t x, std::int32_t y, std::string_view text
 {
     if (isNone(Font.Color))
         return;
-    const double ascent = Metrics().ascent();
+    // A whole-pixel baseline: the same glyph rows on every device and on replay.
+    const double ascent = std::nearbyint(Metrics().ascent());
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setFont(font);
     painter_->setPen(frQtColor(Font.Color));
