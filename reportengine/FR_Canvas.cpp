@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -137,7 +138,10 @@ struct TfrCanvas::FontCache {
     struct Entry {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
+        // Widths of texts measured in this font; report values repeat.
+        QHash<QString, std::int32_t> widths;
     };
+    static constexpr qsizetype kMaxWidths = 8192;
     std::map<std::string, Entry> entries;
     Entry* current = nullptr;
     TfrCanvasFont currentFont;
@@ -457,14 +461,23 @@ std::int32_t TfrCanvas::TextWidth(std::string_view text)
 {
     if (text.empty())
         return 0;
-    return static_cast<std::int32_t>(std::nearbyint(Metrics().horizontalAdvance(qtext(text))));
+    return TextWidthQt(qtext(text));
 }
 
 std::int32_t TfrCanvas::TextWidthQt(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    return static_cast<std::int32_t>(std::nearbyint(Metrics().horizontalAdvance(text)));
+    applyFont();
+    FontCache::Entry& e = *fonts_->current;
+    const auto it = e.widths.constFind(text);
+    if (it != e.widths.constEnd())
+        return *it;
+    if (e.widths.size() >= FontCache::kMaxWidths)
+        e.widths.clear();
+    const auto w = static_cast<std::int32_t>(std::nearbyint(e.metrics->horizontalAdvance(text)));
+    e.widths.insert(text, w);
+    return w;
 }
 
 std::int32_t TfrCanvas::TextHeight(std::string_view /*text*/)

@@ -171,9 +171,12 @@ public:
         s_ = s;
         const int n = static_cast<int>(s.size());
         const bool hasBreaks = s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
-        if (!hasBreaks && (n <= 1 || width(1, n) <= w_)) {
-            output(1, n, false, true);
-            return;
+        if (!hasBreaks) {
+            const std::int32_t whole = canvas_.TextWidthQt(s);
+            if (n <= 1 || whole <= w_) {
+                out_.push_back(frMakeWrappedLine(s.toStdString(), true, whole));
+                return;
+            }
         }
         int b = 1, d = 1, i = 1;
         while (i <= n) {
