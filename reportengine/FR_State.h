@@ -36,6 +36,9 @@ class TfrInterpretator {
 public:
     virtual ~TfrInterpretator() = default;
     virtual void DoScript(const TfrStrings& script) = 0;
+    // Compiles `source` into `code` before a run (they may be the same
+    // list); compile errors are appended to `errors`.
+    virtual void PrepareScript(TfrStrings& /*source*/, TfrStrings& /*code*/, TfrStrings& /*errors*/) {}
 };
 
 enum TfrDocMode : std::uint8_t { dmDesigning = 0, dmPrinting = 1 };
@@ -58,13 +61,17 @@ struct TfrCurrentState {
     bool FootersDrawn = false;
     std::int32_t PreviousY = 0;
     std::int32_t PreviousBottomY = 0;
+    // The report after this one continues on its last prepared page (set
+    // only by a composite report).
+    bool NextReportAppends = false;
     // Height of the text last wrapped by a memo (page units, or device pixels
     // while it is drawn).
     std::int32_t WrappedHeight = 0;
 };
 
 using TfrObjectFactory = std::function<std::unique_ptr<TfrView>()>;
-using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>()>;
+// A filter writes to the open output stream it is made with.
+using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(TfrStream* stream)>;
 using TfrLibraryFactory = std::function<std::unique_ptr<TfrFunctionLibrary>()>;
 
 struct TfrAddInObjectInfo {
