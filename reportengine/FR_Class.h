@@ -198,6 +198,8 @@ public:
     void LoadFromStream(TfrStream& stream) override;
     void SaveToStream(TfrStream& stream) override;
     void SetFont(const TfrFont& font) { Font = font; }
+    // ExpandedMemo := the field's text.
+    void GetBlob(TField* field) override;
 
     void Draw(TfrCanvas& canvas) override;
     void Print(TfrStream& stream) override;
@@ -297,6 +299,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     TfrPicture Picture;
     void Assign(const TfrView& from) override;
+    // A null field empties the picture; otherwise its bytes are the picture.
+    void GetBlob(TField* field) override;
     // Metafile pictures are kept (and written back) but not drawn.
     void Draw(TfrCanvas& canvas) override;
     void LoadFromStream(TfrStream& stream) override;

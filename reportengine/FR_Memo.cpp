@@ -2,6 +2,7 @@
 // wrapping into the wrapped line format and drawing wrapped lines.
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_Pars.h"
 
 #include <QString>
@@ -432,6 +433,13 @@ void TfrMemoView::ShowMemo()
 }
 
 // ---- the memo in a run -------------------------------------------------------------
+
+void TfrMemoView::GetBlob(TField* field)
+{
+    ExpandedMemo.clear();
+    if (field && !field->IsNull())
+        appendLines(ExpandedMemo, field->AsString());
+}
 
 void TfrMemoView::ExpandVariables()
 {
