@@ -198,6 +198,8 @@ public:
     void LoadFromStream(TfrStream& stream) override;
     void SaveToStream(TfrStream& stream) override;
     void SetFont(const TfrFont& font) { Font = font; }
+    // ExpandedMemo := the field's text.
+    void GetBlob(TField* field) override;
 
     void Draw(TfrCanvas& canvas) override;
     void Print(TfrStream& stream) override;
@@ -206,8 +208,6 @@ public:
     std::int32_t MinHeight() override { return LineHeight; }
     std::int32_t RemainHeight() override;
 
-    // ExpandedMemo := the lines of the blob field's text.
-    void GetBlob(TField* field) override;
     // Memo -> ExpandedMemo with every bracketed expression replaced by its value.
     void ExpandVariables();
     // ExpandedMemo -> SMemo in the wrapped line format (text, byte 1 at a
@@ -299,7 +299,7 @@ public:
     const char* ClassName() const override { return kClassName; }
     TfrPicture Picture;
     void Assign(const TfrView& from) override;
-    // The picture of the blob field; a null field empties it.
+    // A null field empties the picture; otherwise its bytes are the picture.
     void GetBlob(TField* field) override;
     // Metafile pictures are kept (and written back) but not drawn.
     void Draw(TfrCanvas& canvas) override;

@@ -2,6 +2,7 @@
 // and the band, sub-report, picture and line objects.
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/Fr_const.h"
 
 #include <QImage>
@@ -281,6 +282,15 @@ void TfrPictureView::Draw(TfrCanvas& canvas)
     }
     ShowFrame();
     RestoreCoord();
+}
+
+void TfrPictureView::GetBlob(TField* field)
+{
+    if (!field || field->IsNull()) {
+        Picture.Clear();
+        return;
+    }
+    Picture.LoadFromBytes(field->AsString());
 }
 
 // ---- line ---------------------------------------------------------------------------
