@@ -14,6 +14,17 @@ using namespace fixture;
 
 namespace {
 
+TfrSubReportView& addSubReport(TfrPage& page, int y, int subPage)
+{
+    auto sub = std::make_unique<TfrSubReportView>();
+    sub->SetBounds(10, y, 300, 40);
+    sub->SubPage = subPage;
+    sub->Name = "Sub" + std::to_string(page.Objects.size());
+    TfrSubReportView& ref = *sub;
+    page.Objects.push_back(std::move(sub));
+    return ref;
+}
+
 class Bands : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -409,17 +420,6 @@ TEST_F(BandCases, SubReportContinuesOnTheNextPageAndTheBandBelowIt)
 
 namespace {
 
-TfrSubReportView& addSubReport(TfrPage& page, int y, int subPage)
-{
-    auto sub = std::make_unique<TfrSubReportView>();
-    sub->SetBounds(10, y, 300, 40);
-    sub->SubPage = subPage;
-    sub->Name = "Sub" + std::to_string(page.Objects.size());
-    TfrSubReportView& ref = *sub;
-    page.Objects.push_back(std::move(sub));
-    return ref;
-}
-
 TEST_F(Bands, SubReportsNamingNoPageOrLeadingBackAreRefusedBeforeTheRun)
 {
     const struct {
@@ -697,6 +697,127 @@ TEST_F(Bands, ColumnFooterIsReservedOnlyByTheSecondTest)
     const auto first = texts(0);
     EXPECT_EQ(std::count(first.begin(), first.end(), "R"), rowsWithReserve);
     EXPECT_EQ(first.back(), "CF");
+}
+
+} // namespace
+
+namespace {
+
+// An interpreter whose scripts name what they do: "NEWPAGE on 3" asks for a
+// new page while the band shows its third record.
+class RequestingInterpreter : public TfrInterpretator {
+public:
+    int compiled = 0;
+    void PrepareScript(TfrStrings&, TfrStrings&, TfrStrings&) override { ++compiled; }
+    void DoScript(const TfrStrings& script) override
+    {
+        TfrBand* band = frCur().CurBand;
+        if (!band || script.empty() || frCur().CurView != band->View)
+            return;
+        if (script[0] == "NEWPAGE on 3" && band->RecordNo[psGlobal] == 3)
+            band->NewPageRequested = true;
+    }
+};
+
+TEST_F(Bands, BandScriptAsksForANewPage)
+{
+    RequestingInterpreter interpreter;
+    frEngine().frInterpretator = &interpreter;
+    answerPageAndRow();
+    TfrPage& page = addPage(report);
+    TfrBandView& data = addBand(page, btMasterData, 50, 20, 0, "5");
+    data.Script = {"NEWPAGE on 3"};
+    addMemo(page, 20, 50, 100, 18, {"[ROW]"}).Script = {"compiled"};
+    build(report);
+    frEngine().frInterpretator = nullptr;
+    EXPECT_EQ(allTexts(), "#1;2;#3;4;5;");
+    EXPECT_EQ(interpreter.compiled, 2); // the band object's and the memo's, once per run
+}
+
+TEST_F(BandCases, GroupHeaderStartingNewPagesAndRepeatedHeadersInColumns)
+{
+    TfrUserDataset& data = dataset("rows", 4);
+    formReport.OnGetValue = [&data](const std::string& name, TfrVariant& value) {
+        if (name == "G")
+            value = data.RecNo / 2;
+        else if (name == "ROW")
+            value = data.RecNo + 1;
+    };
+    TfrPage& page = addPage(formReport);
+    addBand(page, btGroupHeader, 50, 20, bfNewPageAfter, "G");
+    addMemo(page, 20, 50, 100, 18, {"G[G]"});
+    addBand(page, btMasterData, 80, 20, 0, "rows");
+    addMemo(page, 20, 80, 100, 18, {"R[ROW]"});
+    addBand(page, btGroupFooter, 110, 20);
+    addMemo(page, 20, 110, 100, 18, {"E"});
+    build(formReport);
+    EXPECT_EQ(dump(), "#G0;R1;R2;E;#G1;R3;R4;E;");
+}
+
+TEST_F(BandCases, RepeatedHeaderOpensEverySecondColumn)
+{
+    TfrPage& page = addPage(formReport);
+    page.ColumnCount = 2;
+    addBand(page, btMasterHeader, 20, 30, bfRepeatHeader);
+    addMemo(page, 20, 20, 100, 18, {"H"});
+    addBand(page, btMasterData, 60, 20, 0, "60");
+    addMemo(page, 20, 60, 100, 18, {"R"});
+    build(formReport);
+    const auto printed = printedOn(formReport, 0);
+    std::vector<std::int32_t> headerLefts;
+    for (const Printed& p : printed)
+        if (p.Text == "H")
+            headerLefts.push_back(p.Left);
+    EXPECT_EQ(headerLefts, (std::vector<std::int32_t>{20, 20 + (732 - 20) / 2}));
+}
+
+TEST_F(BandCases, PageOnAFullPreviousPageStartsItsOwnPage)
+{
+    TfrPage& one = addPage(formReport);
+    addBand(one, btMasterData, 50, 20, 0, "51"); // fills the page to its bottom limit
+    addMemo(one, 20, 50, 100, 18, {"R"});
+    TfrPage& two = addPage(formReport);
+    two.PrintOnPreviousPage = -1;
+    addBand(two, btReportTitle, 20, 30);
+    addMemo(two, 20, 20, 100, 18, {"T2"});
+    build(formReport);
+    ASSERT_EQ(formReport.EMFPages.Count(), 2u);
+    EXPECT_EQ(textsOn(formReport, 1), std::vector<std::string>{"T2"});
+}
+
+TEST_F(BandCases, NestedSubReportsResumeOnTheNextPage)
+{
+    formReport.OnGetValue = [](const std::string& name, TfrVariant& value) {
+        if (name == "ROW")
+            value = frCur().CurBand->RecordNo[psGlobal];
+    };
+    TfrPage& main = addPage(formReport);
+    addBand(main, btMasterData, 100, 50, 0, "1");
+    addSubReport(main, 100, 1);
+    addBand(main, btReportSummary, 200, 20);
+    addMemo(main, 20, 200, 100, 18, {"END"});
+    TfrPage& middle = addPage(formReport);
+    addBand(middle, btMasterData, 50, 40, 0, "1");
+    addSubReport(middle, 50, 2);
+    TfrPage& inner = addPage(formReport);
+    addBand(inner, btMasterData, 50, 20, 0, "70");
+    addMemo(inner, 5, 50, 100, 18, {"S[ROW]"});
+    build(formReport);
+    ASSERT_FALSE(frCur().ErrorFlag) << frCur().ErrorStr;
+    ASSERT_EQ(formReport.EMFPages.Count(), 2u);
+    std::string all;
+    int count = 0;
+    for (std::size_t p = 0; p < 2; ++p)
+        for (const auto& t : textsOn(formReport, p)) {
+            all += t + ";";
+            count += t[0] == 'S';
+        }
+    EXPECT_EQ(count, 70);
+    EXPECT_NE(all.find("S1;"), std::string::npos);
+    EXPECT_NE(all.find("S70;END;"), std::string::npos);
+    const auto second = textsOn(formReport, 1);
+    EXPECT_EQ(second.back(), "END");
+    EXPECT_EQ(second.front(), "S" + std::to_string(70 - static_cast<int>(second.size()) + 2));
 }
 
 } // namespace
