@@ -719,6 +719,11 @@ public:
     std::function<void(std::int32_t colNo, std::int32_t& width)> OnPrintColumn;
     std::function<void(TfrPage* page)> OnManualBuild;
 
+    // The value of a name, for bracketed expressions and for every name an
+    // expression meets during a run: what OnGetValue answers (empty when
+    // unset or unanswered).
+    void GetVariableValue(const std::string& name, TfrVariant& value);
+
     // Forwarders through which bands and objects reach the events.
     // The text of a bracketed expression: what OnGetValue answers, as text.
     void InternalOnGetValue(const std::string& text, std::string& result);

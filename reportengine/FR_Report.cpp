@@ -62,11 +62,17 @@ void TfrReport::Notification(TfrComponent* component, TfrOperation operation)
         dataset_ = nullptr;
 }
 
+void TfrReport::GetVariableValue(const std::string& name, TfrVariant& value)
+{
+    value = TfrVariant();
+    if (OnGetValue)
+        OnGetValue(name, value);
+}
+
 void TfrReport::InternalOnGetValue(const std::string& text, std::string& result)
 {
     TfrVariant value;
-    if (OnGetValue)
-        OnGetValue(text, value);
+    GetVariableValue(text, value);
     result = value.toString();
 }
 
@@ -185,8 +191,7 @@ void TfrReport::DoBuildReport()
     Values.SetSorted(true);
     // Names in expressions (group conditions) ask the report's host.
     engine.frParser->OnGetValue = [this](const std::string& name, TfrVariant& value) {
-        if (OnGetValue)
-            OnGetValue(name, value);
+        GetVariableValue(name, value);
     };
     cur.ErrorFlag = false;
 
