@@ -14,6 +14,12 @@ bool isFixedKind(TfrBandType kind)
     return kind == btPageFooter || kind == btOverlay || kind == btNone;
 }
 
+// Bands whose first fit test may start a new column or page.
+bool breaksBeforeDrawing(TfrBandType kind)
+{
+    return !isFixedKind(kind) && kind != btColumnFooter;
+}
+
 TfrStretcheable* stretcheable(TfrView* v)
 {
     return dynamic_cast<TfrStretcheable*>(v);
@@ -96,8 +102,8 @@ bool TfrBand::Draw()
         if (BandType == btPageFooter)
             y = Page->CurBottomY;
         if (!Objects.empty()) {
-            if (!isFixedKind(BandType)) {
-                const std::int32_t h = DoCalcHeight();
+            const std::int32_t h = isFixedKind(BandType) ? dy : DoCalcHeight();
+            if (breaksBeforeDrawing(BandType)) {
                 if (static_cast<std::int64_t>(Page->CurY) + h > Page->CurBottomY && !SplitAcrossPages) {
                     result = true;
                     if (Page->IsSubReport)
@@ -210,6 +216,10 @@ void TfrBand::UnStretchObjects()
 
 bool TfrBand::CheckPageBreak(std::int32_t atY, std::int32_t height, bool testOnly)
 {
+    // The column footer goes into the room the other bands left for it; a
+    // break from it would show it again, without end.
+    if (BandType == btColumnFooter)
+        return false;
     const std::int64_t needed = static_cast<std::int64_t>(atY) + height + columnFooterHeight(*Page);
     if (Page->CurBottomY >= needed)
         return false;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -137,7 +138,10 @@ struct TfrCanvas::FontCache {
     struct Entry {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
+        // Widths of texts measured in this font; report values repeat.
+        QHash<QString, std::int32_t> widths;
     };
+    static constexpr qsizetype kMaxWidths = 8192;
     std::map<std::string, Entry> entries;
     Entry* current = nullptr;
     TfrCanvasFont currentFont;
@@ -324,7 +328,15 @@ void TfrCanvas::Polygon(const std::vector<std::pair<std::int32_t, std::int32_t>>
         applyBrush();
         painter_->drawPolygon(poly, Qt::OddEvenFill);
     }
-    if (penVisible()) {
+    if (penVisible() && std::max(1, Pen.Width) > 1) {
+        // A wide outline joins its corners.
+        applyPen();
+        painter_->setBrush(Qt::NoBrush);
+        QPolygonF shifted;
+        for (const auto& p : points)
+            shifted << QPointF(p.first + 0.5, p.second + 0.5);
+        painter_->drawPolygon(shifted);
+    } else if (penVisible()) {
         std::vector<std::pair<std::int32_t, std::int32_t>> closed = points;
         closed.push_back(points.front());
         for (std::size_t i = 1; i < closed.size(); ++i)
@@ -449,14 +461,23 @@ std::int32_t TfrCanvas::TextWidth(std::string_view text)
 {
     if (text.empty())
         return 0;
-    return static_cast<std::int32_t>(std::nearbyint(Metrics().horizontalAdvance(qtext(text))));
+    return TextWidthQt(qtext(text));
 }
 
 std::int32_t TfrCanvas::TextWidthQt(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    return static_cast<std::int32_t>(std::nearbyint(Metrics().horizontalAdvance(text)));
+    applyFont();
+    FontCache::Entry& e = *fonts_->current;
+    const auto it = e.widths.constFind(text);
+    if (it != e.widths.constEnd())
+        return *it;
+    if (e.widths.size() >= FontCache::kMaxWidths)
+        e.widths.clear();
+    const auto w = static_cast<std::int32_t>(std::nearbyint(e.metrics->horizontalAdvance(text)));
+    e.widths.insert(text, w);
+    return w;
 }
 
 std::int32_t TfrCanvas::TextHeight(std::string_view /*text*/)
@@ -474,7 +495,8 @@ void TfrCanvas::drawTextAt(std::int32_t x, std::int32_t y, std::string_view text
 {
     if (isNone(Font.Color))
         return;
-    const double ascent = Metrics().ascent();
+    // A whole-pixel baseline: the same glyph rows on every device and on replay.
+    const double ascent = std::nearbyint(Metrics().ascent());
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setFont(font);
     painter_->setPen(frQtColor(Font.Color));

@@ -198,6 +198,8 @@ public:
     void LoadFromStream(TfrStream& stream) override;
     void SaveToStream(TfrStream& stream) override;
     void SetFont(const TfrFont& font) { Font = font; }
+    // ExpandedMemo := the field's text.
+    void GetBlob(TField* field) override;
 
     void Draw(TfrCanvas& canvas) override;
     void Print(TfrStream& stream) override;
@@ -297,6 +299,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     TfrPicture Picture;
     void Assign(const TfrView& from) override;
+    // A null field empties the picture; otherwise its bytes are the picture.
+    void GetBlob(TField* field) override;
     // Metafile pictures are kept (and written back) but not drawn.
     void Draw(TfrCanvas& canvas) override;
     void LoadFromStream(TfrStream& stream) override;
@@ -583,7 +587,12 @@ struct TfrValue {
     std::int32_t OtherKind = 0;
     std::string DSet;  // dataset name
     std::string Field; // field name
-    bool operator==(const TfrValue&) const = default;
+    // The data-access dataset DSet names, found for a run (PrepareDataSets); not stored.
+    TDataSet* RunDataSet = nullptr;
+    bool operator==(const TfrValue& o) const
+    {
+        return Typ == o.Typ && OtherKind == o.OtherKind && DSet == o.DSet && Field == o.Field;
+    }
 };
 
 class TfrValues {
@@ -730,7 +739,8 @@ public:
     std::function<void(TfrPage* page)> OnManualBuild;
 
     // Forwarders through which bands and objects reach the events.
-    // The text of a bracketed expression: what OnGetValue answers, as text.
+    // The text of a bracketed expression: its value (GetVariableValue) in
+    // the object's format or the one the expression names after " #".
     void InternalOnGetValue(const std::string& text, std::string& result);
     void InternalOnEnterRect(TfrStrings& memo, TfrView* view);
     void InternalOnBeginColumn(TfrBand* band);
@@ -771,6 +781,9 @@ public:
     void DesignReport();
     // Parser hooks of a run: every identifier and every function call.
     void BindParser();
+    // The value of a name: the host's answer, report values, dataset fields,
+    // VALUE and the special names, script variables, else the name as an
+    // expression (a name that asks for itself is an "Undefined symbol").
     void GetVariableValue(const std::string& name, TfrVariant& value);
     void OnGetParsFunction(const std::string& name, const TfrVariant& p1, const TfrVariant& p2,
                            const TfrVariant& p3, std::string& val);

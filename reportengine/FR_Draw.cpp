@@ -3,6 +3,7 @@
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
 #include "reportengine/FR_Intrp.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/Fr_const.h"
 
 #include <QImage>
@@ -282,6 +283,15 @@ void TfrPictureView::Draw(TfrCanvas& canvas)
     }
     ShowFrame();
     RestoreCoord();
+}
+
+void TfrPictureView::GetBlob(TField* field)
+{
+    if (!field || field->IsNull()) {
+        Picture.Clear();
+        return;
+    }
+    Picture.LoadFromBytes(field->AsString());
 }
 
 // ---- line ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // wrapping into the wrapped line format and drawing wrapped lines.
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_Pars.h"
 
 #include <QString>
@@ -171,9 +172,12 @@ public:
         s_ = s;
         const int n = static_cast<int>(s.size());
         const bool hasBreaks = s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
-        if (!hasBreaks && (n <= 1 || width(1, n) <= w_)) {
-            output(1, n, false, true);
-            return;
+        if (!hasBreaks) {
+            const std::int32_t whole = canvas_.TextWidthQt(s);
+            if (n <= 1 || whole <= w_) {
+                out_.push_back(frMakeWrappedLine(s.toStdString(), true, whole));
+                return;
+            }
         }
         int b = 1, d = 1, i = 1;
         while (i <= n) {
@@ -429,6 +433,13 @@ void TfrMemoView::ShowMemo()
 }
 
 // ---- the memo in a run -------------------------------------------------------------
+
+void TfrMemoView::GetBlob(TField* field)
+{
+    ExpandedMemo.clear();
+    if (field && !field->IsNull())
+        appendLines(ExpandedMemo, field->AsString());
+}
 
 void TfrMemoView::ExpandVariables()
 {
