@@ -89,6 +89,7 @@ int showProgress(TfrReport& report, int prefix, const std::function<void()>& wor
 
 void TfrReport::BindParser()
 {
+    frEngine().ParserReport = this;
     TfrParser& parser = *frEngine().frParser;
     parser.OnGetValue = [this](const std::string& name, TfrVariant& value) { GetVariableValue(name, value); };
     parser.OnFunction = [this](const std::string& name, const TfrVariant& p1, const TfrVariant& p2,
