@@ -205,6 +205,15 @@ QPaintDevice* TfrCanvas::Device() const
     return deviceOf(painter_);
 }
 
+double TfrCanvas::LetterSpacing(double pixels) const
+{
+    // Qt's printer engine takes a font's absolute letter spacing in points.
+    const QPaintDevice* d = Device();
+    if (d && d->devType() == QInternal::Printer && PixelsPerInchX() > 0)
+        return pixels * 72.0 / PixelsPerInchX();
+    return pixels;
+}
+
 double TfrCanvas::PixelsPerInchX() const
 {
     if (kind_ == TfrDeviceKind::Metafile)
@@ -434,7 +443,7 @@ void TfrCanvas::applyFont()
         FontCache::Entry e;
         e.font = frQtFont(Font);
         if (charExtra_ != 0)
-            e.font.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_);
+            e.font.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacing(charExtra_));
         QPaintDevice* d = Device();
         e.metrics = d ? std::make_unique<QFontMetricsF>(e.font, d) : std::make_unique<QFontMetricsF>(e.font);
         it = c.entries.emplace(key, std::move(e)).first;
@@ -562,7 +571,7 @@ void TfrCanvas::TextOutExtent(const TfrRect* clip, std::int32_t x, std::int32_t 
     QFont f = CurrentQtFont();
     if (s.size() > 1 && std::abs(natural - extent) > 0.01) {
         const double spread = (extent - natural) / static_cast<double>(s.size() - 1);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_ + spread);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacing(charExtra_ + spread));
     }
     painter_->save();
     if (clip)

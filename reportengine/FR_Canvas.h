@@ -93,6 +93,8 @@ public:
     TfrDeviceKind Kind() const { return kind_; }
     bool IsPrinter() const { return kind_ == TfrDeviceKind::Printer; }
     double PixelsPerInchX() const;
+    // A spacing in device pixels as the device's font engine takes it.
+    double LetterSpacing(double pixels) const;
     double PixelsPerInchY() const;
     QPainter& Painter() { return *painter_; }
     QPaintDevice* Device() const;
