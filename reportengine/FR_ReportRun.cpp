@@ -291,11 +291,17 @@ bool TfrReport::PrepareReport()
         result = go && DoPrepareReport();
     } catch (...) {
         // End the run the failure broke off, then let the caller see it.
-        for (std::size_t i = 0; i < Pages.Count(); ++i)
-            Pages[i].DoneReport();
-        if (Dataset() && ReportType == rtMultiple)
-            Dataset()->Exit();
-        Values.SetSorted(false);
+        auto done = [](TfrReport& r) {
+            for (std::size_t i = 0; i < r.Pages.Count(); ++i)
+                r.Pages[i].DoneReport();
+            if (r.Dataset() && r.ReportType == rtMultiple)
+                r.Dataset()->Exit();
+            r.Values.SetSorted(false);
+        };
+        done(*this);
+        if (auto* composite = dynamic_cast<TfrCompositeReport*>(this))
+            for (TfrReport* r : composite->Reports)
+                done(*r);
         FinalPass = false;
         Terminated = false;
         e.ValueNesting = 0;
