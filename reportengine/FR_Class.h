@@ -739,7 +739,7 @@ public:
 
     // One build pass: every template page formed into EMFPages, repeated
     // per record of Dataset for rtMultiple. A sub-report that names no page
-    // or leads back to its own page is refused (zalb::Refusal) before the
+    // or leads back to its own page is refused (zalb::Failure) before the
     // run starts.
     virtual void DoBuildReport();
     void PrepareDataSets();
