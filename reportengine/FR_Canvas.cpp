@@ -80,7 +80,9 @@ QPaintDevice* deviceOf(QPainter* p)
 
 std::int32_t frFontPixels(double points, double ppi)
 {
-    return static_cast<std::int32_t>(std::nearbyint(points * ppi / 72.0));
+    const double px = std::nearbyint(points * ppi / 72.0);
+    // A size from a hostile record stays a size a font engine can render.
+    return static_cast<std::int32_t>(std::clamp(px, -static_cast<double>(kMaxFontPixels), static_cast<double>(kMaxFontPixels)));
 }
 
 TfrCanvasFont frCanvasFont(const TfrFont& font, std::int32_t pixelHeight, std::int32_t orientation)
@@ -103,7 +105,7 @@ QFont frQtFont(const TfrCanvasFont& font)
     QFont f;
     const char* face = substituteFace(font.Name);
     f.setFamily(face ? QString::fromLatin1(face) : QString::fromStdString(font.Name));
-    f.setPixelSize(std::max(1, font.PixelHeight));
+    f.setPixelSize(std::clamp(font.PixelHeight, 1, kMaxFontPixels));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
@@ -142,6 +144,7 @@ struct TfrCanvas::FontCache {
         QHash<QString, std::int32_t> widths;
     };
     static constexpr qsizetype kMaxWidths = 8192;
+    static constexpr std::size_t kMaxFonts = 256;
     std::map<std::string, Entry> entries;
     Entry* current = nullptr;
     TfrCanvasFont currentFont;
@@ -430,6 +433,10 @@ void TfrCanvas::applyFont()
         return;
     const std::string key = FontCache::key(Font, charExtra_);
     auto it = c.entries.find(key);
+    if (it == c.entries.end() && c.entries.size() >= FontCache::kMaxFonts) {
+        c.entries.clear();
+        c.current = nullptr;
+    }
     if (it == c.entries.end()) {
         FontCache::Entry e;
         e.font = frQtFont(Font);

@@ -60,6 +60,8 @@ struct TfrCanvasFont {
     bool operator==(const TfrCanvasFont&) const = default;
 };
 
+// The largest font drawn, in pixels (a hostile record's size is cut to it).
+constexpr std::int32_t kMaxFontPixels = 2048;
 // round(size x ppi / 72) with ties to even: the pixel height of a point size.
 std::int32_t frFontPixels(double points, double ppi);
 // The canvas font of a report font at a pixel height.
