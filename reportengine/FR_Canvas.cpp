@@ -644,6 +644,24 @@ bool TfrCanvas::RectVisible(const TfrRect& r) const
     return !d || d->devType() == QInternal::Picture || QRect(0, 0, d->width(), d->height()).intersects(q);
 }
 
+std::vector<TfrRect> TfrCanvas::ClipRegion() const
+{
+    std::vector<TfrRect> rects;
+    if (!painter_->hasClipping())
+        return rects;
+    for (const QRect& r : painter_->clipRegion())
+        rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    return rects;
+}
+
+void TfrCanvas::SetClipRegion(const std::vector<TfrRect>& region)
+{
+    QRegion q;
+    for (const TfrRect& r : region)
+        q += qrect(r);
+    painter_->setClipRegion(q, Qt::ReplaceClip);
+}
+
 // ---- pictures ----------------------------------------------------------------------
 
 void TfrCanvas::StretchDraw(const TfrRect& r, const QImage& image)

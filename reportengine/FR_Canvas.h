@@ -156,6 +156,9 @@ public:
     void ExcludeClipRect(const TfrRect& r);
     void ResetClip();
     bool RectVisible(const TfrRect& r) const;
+    // The clip as rectangles (empty: no clip) and a clip made of them.
+    std::vector<TfrRect> ClipRegion() const;
+    void SetClipRegion(const std::vector<TfrRect>& region);
 
     // ---- pictures ----
     // The image stretched into r (nearest pixel: device-independent bits copied).
