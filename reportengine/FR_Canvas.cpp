@@ -288,6 +288,11 @@ void TfrCanvas::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
     if (!penVisible() || (x1 == x2 && y1 == y2))
         return;
     applyPen();
+    // The gaps of a styled line show the brush colour unless the brush is clear.
+    const bool opaqueGaps = Pen.Style != psSolid && Brush.Style != bsClear && !isNone(Brush.Color);
+    painter_->setBackgroundMode(opaqueGaps ? Qt::OpaqueMode : Qt::TransparentMode);
+    if (opaqueGaps)
+        painter_->setBackground(frQtColor(Brush.Color));
     if (std::max(1, Pen.Width) == 1) {
         // Up to the pixel before the end point, both ends drawn (Qt orders a
         // line's ends itself, so which end a flat cap drops is not ours to choose).

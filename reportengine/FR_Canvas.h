@@ -105,7 +105,8 @@ public:
 
     // ---- figures ----
     void MoveTo(std::int32_t x, std::int32_t y);
-    // From the current position to (x, y), leaving out the last pixel.
+    // From the current position to (x, y), leaving out the last pixel; the
+    // gaps of a styled pen show the brush colour unless the brush is clear.
     void LineTo(std::int32_t x, std::int32_t y);
     void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     // Joined lines; the very last point is left out.

@@ -314,3 +314,31 @@ TEST_F(ObjectDraw, ClipRegions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjectDraw, StyledFrameGapsShowTheFillColour)
+{
+    for (const std::int32_t fill : {static_cast<std::int32_t>(kGreen), clNone}) {
+        auto m = box(10, 10, 80, 60);
+        m->FrameTyp = frbRight;
+        m->FrameStyle = 1;
+        m->FrameWidth = 1;
+        m->FillColor = fill;
+        const QImage image = draw(*m);
+        int black = 0, green = 0, white = 0;
+        for (int y = 10; y < 70; ++y) {
+            const std::uint32_t c = colourAt(image, 90, y);
+            black += c == kBlack;
+            green += c == kGreen;
+            white += c == 0xFFFFFF;
+        }
+        EXPECT_GT(black, 20) << "fill " << fill;
+        if (fill == static_cast<std::int32_t>(kGreen))
+            EXPECT_EQ(black + green, 60) << "gaps in the fill colour";
+        else
+            EXPECT_EQ(black + white, 60) << "no fill: the gaps stay as they were";
+    }
+}
+
+} // namespace
