@@ -109,6 +109,8 @@ bool TfrBand::Draw()
                     if (Page->IsSubReport)
                         return true;
                     CheckPageBreak(Page->CurY, 10000, false);
+                    // It starts at the top of the new column whether it fits or not.
+                    brokeBefore_ = true;
                 }
             }
             SubReportsDone = true;
@@ -120,6 +122,7 @@ bool TfrBand::Draw()
                 if (!IsDataBand() && BandType != btGroupHeader && StartNewPageAfter)
                     Page->NewPage();
             }
+            brokeBefore_ = false;
             if (!SubReportsDone)
                 result = true;
         }
@@ -245,7 +248,7 @@ void TfrBand::DoDraw()
         if (h > dy)
             StretchObjects(h);
         UsedHeight = h;
-        if (!SplitAcrossPages)
+        if (!SplitAcrossPages && !brokeBefore_)
             CheckPageBreak(y, h, false);
         y = Page->CurY;
         if (SplitAcrossPages) {
@@ -261,7 +264,7 @@ void TfrBand::DoDraw()
             Page->CurY += h;
     } else {
         if (!fixed) {
-            if (!SplitAcrossPages)
+            if (!SplitAcrossPages && !brokeBefore_)
                 CheckPageBreak(y, dy, false);
             y = Page->CurY;
         }

@@ -80,7 +80,9 @@ QPaintDevice* deviceOf(QPainter* p)
 
 std::int32_t frFontPixels(double points, double ppi)
 {
-    return static_cast<std::int32_t>(std::nearbyint(points * ppi / 72.0));
+    const double px = std::nearbyint(points * ppi / 72.0);
+    // A size from a hostile record stays a size a font engine can render.
+    return static_cast<std::int32_t>(std::clamp(px, -static_cast<double>(kMaxFontPixels), static_cast<double>(kMaxFontPixels)));
 }
 
 TfrCanvasFont frCanvasFont(const TfrFont& font, std::int32_t pixelHeight, std::int32_t orientation)
@@ -103,7 +105,7 @@ QFont frQtFont(const TfrCanvasFont& font)
     QFont f;
     const char* face = substituteFace(font.Name);
     f.setFamily(face ? QString::fromLatin1(face) : QString::fromStdString(font.Name));
-    f.setPixelSize(std::max(1, font.PixelHeight));
+    f.setPixelSize(std::clamp(font.PixelHeight, 1, kMaxFontPixels));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
@@ -142,6 +144,7 @@ struct TfrCanvas::FontCache {
         QHash<QString, std::int32_t> widths;
     };
     static constexpr qsizetype kMaxWidths = 8192;
+    static constexpr std::size_t kMaxFonts = 256;
     std::map<std::string, Entry> entries;
     Entry* current = nullptr;
     TfrCanvasFont currentFont;
@@ -294,6 +297,11 @@ void TfrCanvas::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
     if (!penVisible() || (x1 == x2 && y1 == y2))
         return;
     applyPen();
+    // The gaps of a styled line show the brush colour unless the brush is clear.
+    const bool opaqueGaps = Pen.Style != psSolid && Brush.Style != bsClear && !isNone(Brush.Color);
+    painter_->setBackgroundMode(opaqueGaps ? Qt::OpaqueMode : Qt::TransparentMode);
+    if (opaqueGaps)
+        painter_->setBackground(frQtColor(Brush.Color));
     if (std::max(1, Pen.Width) == 1) {
         // Up to the pixel before the end point, both ends drawn (Qt orders a
         // line's ends itself, so which end a flat cap drops is not ours to choose).
@@ -439,6 +447,10 @@ void TfrCanvas::applyFont()
         return;
     const std::string key = FontCache::key(Font, charExtra_);
     auto it = c.entries.find(key);
+    if (it == c.entries.end() && c.entries.size() >= FontCache::kMaxFonts) {
+        c.entries.clear();
+        c.current = nullptr;
+    }
     if (it == c.entries.end()) {
         FontCache::Entry e;
         e.font = frQtFont(Font);
@@ -644,6 +656,24 @@ bool TfrCanvas::RectVisible(const TfrRect& r) const
         return painter_->clipRegion().intersects(q);
     const QPaintDevice* d = Device();
     return !d || d->devType() == QInternal::Picture || QRect(0, 0, d->width(), d->height()).intersects(q);
+}
+
+std::vector<TfrRect> TfrCanvas::ClipRegion() const
+{
+    std::vector<TfrRect> rects;
+    if (!painter_->hasClipping())
+        return rects;
+    for (const QRect& r : painter_->clipRegion())
+        rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    return rects;
+}
+
+void TfrCanvas::SetClipRegion(const std::vector<TfrRect>& region)
+{
+    QRegion q;
+    for (const TfrRect& r : region)
+        q += qrect(r);
+    painter_->setClipRegion(q, Qt::ReplaceClip);
 }
 
 // ---- pictures ----------------------------------------------------------------------

@@ -18,7 +18,9 @@
 #include <vector>
 
 // Report objects, template pages, report values and the report's template
-// storage. Coordinates are page units (see FR_Prntr.h); colours 0x00BBGGRR.
+// storage; run-time bands, page formation, prepared pages and the build pass
+// (code in FR_Band, FR_Cross, FR_Page, FR_EMFPages, FR_Report). Coordinates
+// are page units (see FR_Prntr.h); colours 0x00BBGGRR.
 
 class TDataSet;
 class TField;
@@ -471,6 +473,7 @@ private:
     std::int32_t MeasureObjects(bool crossColumns);
     std::vector<std::int32_t> savedHeights_;
     bool drewSubReports_ = false;
+    bool brokeBefore_ = false; // Draw already moved it to a new column or page
 };
 
 enum TfrBandRecType : std::uint8_t { rtShowBand = 0, rtFirst = 1, rtNext = 2 };
@@ -751,7 +754,7 @@ public:
 
     // One build pass: every template page formed into EMFPages, repeated
     // per record of Dataset for rtMultiple. A sub-report that names no page
-    // or leads back to its own page is refused (zalb::Refusal) before the
+    // or leads back to its own page is refused (zalb::Failure) before the
     // run starts.
     virtual void DoBuildReport();
     void PrepareDataSets();

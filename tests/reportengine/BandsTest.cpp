@@ -824,3 +824,17 @@ TEST_F(BandCases, NestedSubReportsResumeOnTheNextPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Bands, BandTallerThanAPageTakesOneNewPagePerRecord)
+{
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 1200, 0, "3");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    build(report);
+    ASSERT_FALSE(frCur().ErrorFlag) << frCur().ErrorStr;
+    EXPECT_EQ(allTexts(), "##R;#R;#R;");
+}
+
+} // namespace

@@ -551,3 +551,23 @@ TEST_F(MemoLayout, ABlobFieldIsPrintedAsItStands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MemoLayout, HostileFontSizesStayDrawable)
+{
+    EXPECT_EQ(frFontPixels(1e7, 96), kMaxFontPixels);
+    EXPECT_EQ(frFontPixels(-1e7, 96), -kMaxFontPixels);
+    for (const int size : {1000000, -50, 0}) {
+        TfrMemoView m;
+        m.SetBounds(0, 0, 200, 60);
+        m.Font.Size = size;
+        m.Memo = {frMakeWrappedLine("Hoja", true, 20), "\x01"};
+        QImage image = whiteImage(220, 80);
+        TfrCanvas c(image);
+        m.Draw(c);
+        EXPECT_EQ(m.LinesShown, 1) << "size " << size;
+    }
+}
+
+} // namespace

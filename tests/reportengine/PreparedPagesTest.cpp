@@ -439,3 +439,41 @@ TEST_F(PreparedPages, RichTextSplitOverTwoPagesLosesAndRepeatsNoCharacter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreparedPages, PageNotMarkedVisibleFreesItsObjectsAndDrawsNothing)
+{
+    buildSplitReport(report);
+    TfrPageInfo& info = report.EMFPages.Pages(0);
+    info.Visible = 1;
+    report.EMFPages.ObjectsToPage(0);
+    ASSERT_NE(info.Page, nullptr);
+    info.Visible = 0;
+    QImage image = drawtest::whiteImage(752, 1071);
+    {
+        TfrCanvas canvas(image);
+        report.EMFPages.Draw(0, canvas, {0, 0, 752, 1071});
+    }
+    EXPECT_EQ(info.Page, nullptr);
+    EXPECT_EQ(drawtest::inkCount(image), 0);
+}
+
+TEST_F(PreparedPages, ObjectsOffTheCanvasAreSkippedUnlessPrinting)
+{
+    buildSplitReport(report);
+    // The page drawn far to the left: only what lies on the canvas is drawn.
+    QImage image = drawtest::whiteImage(300, 1071);
+    report.EMFPages.Pages(1).Visible = 1;
+    {
+        TfrCanvas canvas(image);
+        report.EMFPages.Draw(1, canvas, {-452, 0, 300, 1071});
+    }
+    EXPECT_GT(drawtest::inkCount(image), 0);
+    const auto& objects = report.EMFPages.Pages(1).Page->Objects;
+    const auto drawn = std::count_if(objects.begin(), objects.end(),
+                                     [](const auto& v) { return v->ScaleX != 1.0 || v->OffsetX != 0; });
+    EXPECT_LT(drawn, static_cast<long>(objects.size()));
+}
+
+} // namespace
