@@ -571,3 +571,45 @@ TEST_F(MemoLayout, HostileFontSizesStayDrawable)
 }
 
 } // namespace
+
+namespace {
+
+// Records of a hostile prepared page: any flags, alignment, bounds, font size
+// and bytes, drawn at any scale, end without fault and show what fits.
+TEST_F(MemoLayout, ArbitraryRecordsDrawWithoutFault)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::int32_t>((seed >> 8) % range);
+    };
+    QImage image = whiteImage(200, 200);
+    for (int i = 0; i < 400; ++i) {
+        TfrMemoView m;
+        m.SetBounds(next(400) - 100, next(400) - 100, next(300) - 20, next(300) - 20);
+        m.Flags = static_cast<std::uint16_t>(next(0x10000));
+        m.Adjust = next(64) - 8;
+        m.Font.Size = next(200) - 20;
+        m.FrameTyp = static_cast<std::uint16_t>(next(16));
+        m.FrameWidth = static_cast<float>(next(40)) / 4;
+        m.FrameStyle = static_cast<std::uint16_t>(next(8));
+        m.FillColor = next(2) ? clNone : next(0x1000000);
+        m.CharacterSpacing = next(10) - 3;
+        m.LineSpacing = next(10) - 3;
+        const int lines = next(6);
+        for (int l = 0; l < lines; ++l) {
+            std::string s;
+            const int n = next(40);
+            for (int k = 0; k < n; ++k)
+                s += static_cast<char>(next(3) ? 'a' + next(26) : " ,.-\r\n\x01\xC3"[next(8)]);
+            m.Memo.push_back(s);
+        }
+        m.ScaleX = m.ScaleY = 0.25 * (1 + next(12));
+        TfrCanvas c(image);
+        m.Draw(c);
+        EXPECT_GE(m.LinesShown, 0);
+        EXPECT_LE(m.LinesShown, static_cast<std::int32_t>(std::max<std::size_t>(m.ExpandedMemo.size(), 0)));
+    }
+}
+
+} // namespace
