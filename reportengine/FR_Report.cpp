@@ -4,6 +4,7 @@
 #include "reportengine/FR_Intrp.h"
 
 #include "platform/Folders.h"
+#include "platform/Translation.h"
 #include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_DSet.h"
 
@@ -37,8 +38,12 @@ bool frAddPreparedPage(const TfrPage& page)
     if (!run)
         return false;
     if (run->EMFPages.Count() >= frMaxPreparedPages) {
-        frCalcError(frCur().CurBand,
-                    "Se alcanzó el límite de " + std::to_string(frMaxPreparedPages) + " páginas preparadas");
+        // xgettext:no-c-format
+        const std::string limit = zalb::translation::translateIn("default", N_("Se alcanzó el límite de %d páginas preparadas"));
+        const std::size_t at = limit.find("%d");
+        frCalcError(frCur().CurBand, at == std::string::npos
+                                         ? limit
+                                         : limit.substr(0, at) + std::to_string(frMaxPreparedPages) + limit.substr(at + 2));
         return false;
     }
     run->EMFPages.Add(page);
