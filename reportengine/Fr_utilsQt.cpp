@@ -1,5 +1,8 @@
 #include "reportengine/Fr_utilsQt.h"
 
+#include "platform/Translation.h"
+#include "reportengine/Fr_const.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
@@ -55,4 +58,12 @@ void frEnableControls(const std::vector<QWidget*>& controls, bool enabled)
         w->setPalette(p);
         w->setEnabled(enabled);
     }
+}
+
+QString frLoadText(int number)
+{
+    const std::string text = frLoadStr(number);
+    if (text.empty())
+        return QString();
+    return QString::fromStdString(zalb::translation::translateIn("default", text.c_str()));
 }

@@ -16,3 +16,9 @@ QWidget* frControlAtPos(QWidget* parent, const QPoint& point);
 // text in the window-text or the grey-text colour, any other control's
 // background in the window or the button-face colour.
 void frEnableControls(const std::vector<QWidget*>& controls, bool enabled);
+
+class QString;
+
+// An engine text by number (frLoadStr), translated in the "default" domain,
+// as the engine's windows show it.
+QString frLoadText(int number);
