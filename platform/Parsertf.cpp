@@ -1,4 +1,4 @@
-#include "pdf/Parsertf.h"
+#include "platform/Parsertf.h"
 
 #include <algorithm>
 
