@@ -4,6 +4,7 @@
 #include "reportengine/Fr_const.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -66,4 +67,30 @@ QString frLoadText(int number)
     if (text.empty())
         return QString();
     return QString::fromStdString(zalb::translation::translateIn("default", text.c_str()));
+}
+
+namespace {
+TfrDialogResponder& dialogResponder()
+{
+    static TfrDialogResponder responder;
+    return responder;
+}
+} // namespace
+
+int frExecDialog(QDialog& dialog)
+{
+    if (const TfrDialogResponder& responder = dialogResponder())
+        return responder(dialog);
+    return dialog.exec();
+}
+
+void frSetDialogResponder(TfrDialogResponder responder)
+{
+    dialogResponder() = std::move(responder);
+}
+
+std::function<void(int topic)>& frHelpHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <vector>
 
+class QDialog;
 class QPoint;
+class QString;
 class QWidget;
 
 // Small services of the engine's dialogs.
@@ -17,8 +20,17 @@ QWidget* frControlAtPos(QWidget* parent, const QPoint& point);
 // background in the window or the button-face colour.
 void frEnableControls(const std::vector<QWidget*>& controls, bool enabled);
 
-class QString;
-
 // An engine text by number (frLoadStr), translated in the "default" domain,
 // as the engine's windows show it.
 QString frLoadText(int number);
+
+// Runs a modal dialog of the engine and gives its result. While a responder
+// is set (tests), it answers instead: it may fill the dialog's fields and
+// returns the result the dialog would have ended with.
+int frExecDialog(QDialog& dialog);
+using TfrDialogResponder = std::function<int(QDialog&)>;
+void frSetDialogResponder(TfrDialogResponder responder);
+
+// Context help of the engine's windows: asked for the topic numbered by the
+// clicked control's tag. Empty by default (no help file ships).
+std::function<void(int topic)>& frHelpHook();
