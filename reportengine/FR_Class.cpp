@@ -31,6 +31,11 @@ bool designing(const TfrView& v)
 
 } // namespace
 
+std::int32_t frRound(double v)
+{
+    return roundInt(v);
+}
+
 // ---- TfrView -------------------------------------------------------------------
 
 TfrView::TfrView() : Format(defaultFormat()) {}
@@ -440,15 +445,6 @@ bool TfrFunctionLibrary::OnFunction(const std::string& name, const TfrVariant& p
 }
 
 // ---- datasets of bands ---------------------------------------------------------
-
-TfrBand::~TfrBand()
-{
-    if (!DataSet)
-        return;
-    DataSet->Exit();
-    if (OwnsDataSet)
-        delete DataSet;
-}
 
 namespace {
 

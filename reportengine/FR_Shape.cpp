@@ -1,5 +1,6 @@
 #include "reportengine/FR_Shape.h"
 
+#include "reportengine/FR_Canvas.h"
 #include "reportengine/Fr_const.h"
 
 #include <algorithm>
@@ -32,6 +33,46 @@ void TfrShapeView::SaveToStream(TfrStream& stream)
 std::int32_t TfrShapeView::CornerSize() const
 {
     return std::min(Width, Height) / 4;
+}
+
+void TfrShapeView::Draw(TfrCanvas& canvas)
+{
+    BeginDraw(&canvas);
+    ExpandedMemo = Memo;
+    CalcGaps();
+    const std::int32_t fill = FillColor;
+    FillColor = clNone;
+    ShowBackGround();
+    FillColor = fill;
+    FrameTyp = 0;
+    DrawShape();
+    RestoreCoord();
+}
+
+void TfrShapeView::DrawShape()
+{
+    if (!Canvas)
+        return;
+    TfrCanvas& c = *Canvas;
+    const std::int32_t right = ScaledRight();
+    const std::int32_t bottom = ScaledBottom();
+    c.Pen = TfrPen{FrameColor, frRound(FrameWidth), psSolid, pmCopy};
+    // A shape without fill colour stays unfilled (clNone paints nothing).
+    c.Brush = TfrBrush{FillColor, bsSolid, {}};
+    switch (ShapeKind) {
+    case skRectangle: c.Rectangle(Left, Top, right + 1, bottom + 1); break;
+    case skRoundRectangle: {
+        const std::int32_t corner = std::min(Width, Height) / 4;
+        c.RoundRect(Left, Top, right + 1, bottom + 1, corner, corner);
+        break;
+    }
+    case skEllipse: c.Ellipse(Left, Top, right + 1, bottom + 1); break;
+    case skTriangle:
+        // The filled outline stands for the flood fill of its inside.
+        c.Polygon({{right, bottom}, {Left, bottom}, {Left + (right - Left) / 2, Top}});
+        break;
+    default: break;
+    }
 }
 
 void frShapeStartup()

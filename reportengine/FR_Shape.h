@@ -18,6 +18,9 @@ public:
     void SaveToStream(TfrStream& stream) override;
     // Corner ellipse size of a rounded rectangle: min(Width, Height) div 4.
     std::int32_t CornerSize() const;
+    // Never a frame: Draw clears FrameTyp and draws the shape in the frame pen.
+    void Draw(TfrCanvas& canvas) override;
+    void DrawShape();
 };
 
 // Module start-up and shut-down, run by the engine's start-up.

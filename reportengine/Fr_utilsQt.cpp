@@ -1,6 +1,5 @@
 #include "reportengine/Fr_utilsQt.h"
 
-#include "platform/Translation.h"
 #include "reportengine/Fr_const.h"
 
 #include <QApplication>
@@ -63,10 +62,8 @@ void frEnableControls(const std::vector<QWidget*>& controls, bool enabled)
 
 QString frLoadText(int number)
 {
-    const std::string text = frLoadStr(number);
-    if (text.empty())
-        return QString();
-    return QString::fromStdString(zalb::translation::translateIn("default", text.c_str()));
+    // frLoadStr already translates through the "default" catalogue.
+    return QString::fromStdString(frLoadStr(number));
 }
 
 namespace {

@@ -20,7 +20,7 @@ QWidget* frControlAtPos(QWidget* parent, const QPoint& point);
 // background in the window or the button-face colour.
 void frEnableControls(const std::vector<QWidget*>& controls, bool enabled);
 
-// An engine text by number (frLoadStr), translated in the "default" domain,
+// An engine text by number (frLoadStr, translated in the "default" domain),
 // as the engine's windows show it.
 QString frLoadText(int number);
 
