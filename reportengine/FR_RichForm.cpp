@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/RichText.h"
 #include "reportengine/FR_Ctrls.h"
+#include "reportengine/FR_Rich.h"
 #include "reportengine/Fr_utilsQt.h"
 
 #include <QApplication>
@@ -540,6 +541,12 @@ bool TfrRichForm::EditRtf(std::string& rtf)
     return accepted;
 }
 
-void TfrRichForm::ShowEditor(TfrView*)
+void TfrRichForm::ShowEditor(TfrView* view)
 {
+    auto* rich = dynamic_cast<TfrRichView*>(view);
+    if (!rich || !rich->RichEdit)
+        return;
+    std::string rtf = zalb::richtext::saveRtf(*rich->RichEdit);
+    if (EditRtf(rtf))
+        zalb::richtext::loadRtf(*rich->RichEdit, rtf);
 }
