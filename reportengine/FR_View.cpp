@@ -1375,6 +1375,7 @@ TfrPreview::~TfrPreview()
 {
     if (host_)
         host_->removeEventFilter(this);
+    form_->PageBox->removeEventFilter(this);
     // The area goes with the hidden view that owns the pages it shows.
     form_->PreviewPanel->setParent(form_.get());
     form_.reset();
@@ -1401,7 +1402,7 @@ bool TfrPreview::eventFilter(QObject* watched, QEvent* event)
         form_->WheelTurned(wheel->angleDelta().y());
         return false;
     }
-    if (watched == form_->PageBox && event->type() == QEvent::Resize)
+    if (form_ && watched == form_->PageBox && event->type() == QEvent::Resize)
         form_->FormResize();
     return QFrame::eventFilter(watched, event);
 }
