@@ -321,10 +321,10 @@ void TfrPBox::paintEvent(QPaintEvent* event)
             const QImage* picture = f.PageCache.Find(key);
             QImage fresh;
             if (!picture) {
+                // The page's rectangle covers the whole picture: no fill first.
                 fresh = QImage(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)),
-                               QImage::Format_RGB32);
+                               QImage::Format_ARGB32_Premultiplied);
                 fresh.setDevicePixelRatio(ratio);
-                fresh.fill(Qt::white);
                 {
                     TfrCanvas canvas(fresh, TfrDeviceKind::Display);
                     canvas.Pen = TfrPen{};
