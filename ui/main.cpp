@@ -1,5 +1,7 @@
 #include "platform/Translation.h"
 #include "platform/ErrorGuard.h"
+#include "reportengine/FR_State.h"
+#include "reportengine/FR_View.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
@@ -16,6 +18,9 @@ int main(int argc, char** argv)
     application.setApplicationDisplayName("Pelomirax ZALB");
     application.setWindowIcon(zalb::ui::applicationIcon());
     zalb::translation::setLocaleDir(zalb::translation::programLocaleDir());
+    // The report engine, before any window: its state, registries and windows.
+    frStartup();
+    frUseQtWindows();
 
     // A store folder that cannot be made or read stops the program with a word.
     if (!zalb::ui::guarded(nullptr, "", N_("Error no especificado"), [] { zalb::ui::createForms(); }))

@@ -5,6 +5,7 @@
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Ctrls.h"
 #include "reportengine/FR_PrDlg.h"
+#include "reportengine/FR_RichForm.h"
 #include "reportengine/FR_Srch.h"
 #include "reportengine/FR_View.h"
 #include "reportengine/Fr_const.h"
@@ -541,6 +542,45 @@ private slots:
             report.SetPreview(&panel);
         }
         QVERIFY(report.Preview() == nullptr);
+    }
+
+    void qtWindowsInstalled()
+    {
+        frUseQtWindows();
+        // The rich-text object's editor is the rich-text dialog.
+        bool rich = false;
+        for (const TfrAddInObjectInfo& info : frEngine().frAddIns)
+            if (info.ClassName == "TfrRichView")
+                rich = dynamic_cast<TfrRichForm*>(info.Editor) != nullptr;
+        QVERIFY(rich);
+        // A report without a panel opens the preview window, with its caption.
+        TfrReport report;
+        buildSixPages(report);
+        report.Title = "Estudio 7";
+        report.ModalPreview = false;
+        report.ShowPreparedReport();
+        TfrPreviewForm* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TfrPreviewForm*>(w); f && f->isVisible())
+                window = f;
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QString("Vista previa - Estudio 7"));
+        QCOMPARE(window->AllPages(), 6);
+        window->ExitBtnClick();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A modal one runs through the dialog runner and ends with Exit's OK.
+        int result = -1;
+        frSetDialogResponder([&result](QDialog& d) {
+            auto& f = dynamic_cast<TfrPreviewForm&>(d);
+            result = f.AllPages();
+            return int(QDialog::Accepted);
+        });
+        report.EMFPages.Clear();
+        report.PrepareReport();
+        report.ModalPreview = true;
+        report.ShowPreparedReport();
+        QCOMPARE(result, 6);
+        frEngine().ShowPreview = nullptr;
     }
 
     void searchTable()
