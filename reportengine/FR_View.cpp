@@ -10,6 +10,7 @@
 #include "reportengine/FR_RichForm.h"
 #include "reportengine/FR_Srch.h"
 #include "reportengine/FR_State.h"
+#include "reportengine/FR_Var.h"
 #include "reportengine/Fr_utilsQt.h"
 
 #include <QAction>
@@ -1545,8 +1546,13 @@ void frUseQtWindows()
         form->Show_Modal(&report);
     };
     static TfrRichForm* richForm = nullptr;
-    if (!richForm)
+    if (!richForm) {
         richForm = new TfrRichForm;
+        richForm->ChooseVariable = [] {
+            TfrVarForm picker(richForm);
+            return frExecDialog(picker) == QDialog::Accepted ? picker.SelectedItem : std::string();
+        };
+    }
     for (TfrAddInObjectInfo& info : frEngine().frAddIns)
         if (info.ClassName == TfrRichView::kClassName)
             info.Editor = richForm;

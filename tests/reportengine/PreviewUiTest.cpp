@@ -7,6 +7,7 @@
 #include "reportengine/FR_PrDlg.h"
 #include "reportengine/FR_RichForm.h"
 #include "reportengine/FR_Srch.h"
+#include "reportengine/FR_Var.h"
 #include "reportengine/FR_View.h"
 #include "reportengine/Fr_const.h"
 #include "reportengine/Fr_utilsQt.h"
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTextEdit>
+#include <QListWidget>
 #include <QtTest>
 
 #include <filesystem>
@@ -553,6 +556,27 @@ private slots:
             if (info.ClassName == "TfrRichView")
                 rich = dynamic_cast<TfrRichForm*>(info.Editor) != nullptr;
         QVERIFY(rich);
+        // Its insert-variable button asks the variable picker.
+        TfrRichForm* richForm = nullptr;
+        for (const TfrAddInObjectInfo& info : frEngine().frAddIns)
+            if (info.ClassName == "TfrRichView")
+                richForm = dynamic_cast<TfrRichForm*>(info.Editor);
+        TfrReport named;
+        named.SetVars({"Paciente", " Nombre"});
+        frCur().CurReport = &named;
+        frSetDialogResponder([](QDialog& d) {
+            auto& picker = dynamic_cast<TfrVarForm&>(d);
+            picker.show();
+            picker.ValList->setCurrentRow(0);
+            picker.accept();
+            return picker.result();
+        });
+        richForm->RichEdit1->clear();
+        richForm->SpeedButton2Click();
+        QCOMPARE(richForm->RichEdit1->toPlainText(), QString("[Nombre]"));
+        richForm->RichEdit1->clear();
+        frSetDialogResponder({});
+        frCur().CurReport = nullptr;
         // A report without a panel opens the preview window, with its caption.
         TfrReport report;
         buildSixPages(report);
