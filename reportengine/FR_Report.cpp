@@ -168,12 +168,11 @@ void checkSubReports(const TfrReport& report)
 
 void TfrReport::PrepareDataSets()
 {
-    // Values bound to data-access fields find their dataset by name; the
-    // binding itself is made when objects are prepared.
+    // Values bound to data-access fields find their dataset by name once per run.
     for (std::size_t i = 0; i < Values.Count(); ++i) {
-        const TfrValue& value = Values.Items(i);
+        TfrValue& value = Values.Items(i);
         if (value.Typ == vtDBField)
-            frGetDataSet(value.DSet);
+            value.RunDataSet = frGetDataSet(value.DSet);
     }
 }
 
@@ -198,6 +197,26 @@ void TfrReport::DoBuildReport()
         dataset->Init();
         dataset->First();
     }
+
+    // The run-time bands and objects go, and the values unsort, however the
+    // pass ends.
+    struct PassEnd {
+        TfrReport& report;
+        TfrDataset* multiDataset = nullptr;
+        bool finished = false;
+        ~PassEnd()
+        {
+            for (std::size_t i = 0; i < report.Pages.Count(); ++i)
+                report.Pages[i].DoneReport();
+            if (multiDataset)
+                multiDataset->Exit();
+            if (TfrDataManager* dm = frEngine().frDataManager; dm && finished && report.FinalPass)
+                dm->EndPreparing();
+            report.Values.SetSorted(false);
+        }
+    } passEnd{*this};
+    if (multi)
+        passEnd.multiDataset = dataset;
 
     for (std::size_t i = 0; i < Pages.Count(); ++i)
         Pages[i].IsSubReport = false;
@@ -241,11 +260,7 @@ void TfrReport::DoBuildReport()
             break;
     }
 
-    for (std::size_t i = 0; i < Pages.Count(); ++i)
-        Pages[i].DoneReport();
-    if (multi)
-        dataset->Exit();
-    Values.SetSorted(false);
+    passEnd.finished = true;
 }
 
 // ---- prepared-report files -------------------------------------------------------------

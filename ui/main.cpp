@@ -1,7 +1,9 @@
 #include "platform/Translation.h"
 #include "platform/ErrorGuard.h"
+#include "reportengine/FR_PrntrQt.h"
 #include "reportengine/FR_State.h"
 #include "reportengine/FR_View.h"
+#include "reportengine/FR_progrQt.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
@@ -18,8 +20,10 @@ int main(int argc, char** argv)
     application.setApplicationDisplayName("Pelomirax ZALB");
     application.setWindowIcon(zalb::ui::applicationIcon());
     zalb::translation::setLocaleDir(zalb::translation::programLocaleDir());
-    // The report engine, before any window: its state, registries and windows.
+    // The report engine, before any window exists.
     frStartup();
+    frUseQtPrinters();
+    frUseQtProgressForm();
     frUseQtWindows();
 
     // A store folder that cannot be made or read stops the program with a word.
@@ -39,5 +43,6 @@ int main(int argc, char** argv)
     zalb::ui::formOpenStudy = nullptr;
     delete zalb::ui::mainForm;
     zalb::ui::mainForm = nullptr;
+    frShutdown();
     return result;
 }

@@ -171,6 +171,25 @@ TEST_F(CanvasTest, MetafileReplaysStretchedAndEnumeratesItsTexts)
     EXPECT_EQ(texts[1].Y, 5);
 }
 
+TEST_F(CanvasTest, ClipsCombineAndReadBack)
+{
+    QImage image = whiteImage(40, 40);
+    TfrCanvas c(image);
+    EXPECT_TRUE(c.ClipRegion().empty());
+    c.SetClipRect({0, 0, 20, 20});
+    c.ExcludeClipRect({0, 0, 10, 20});
+    EXPECT_EQ(c.ClipRegion(), (std::vector<TfrRect>{{10, 0, 20, 20}}));
+    EXPECT_FALSE(c.RectVisible({0, 0, 10, 10}));
+    EXPECT_TRUE(c.RectVisible({15, 5, 30, 30}));
+    c.Brush.Color = 0x0000FF;
+    c.FillRect({0, 0, 40, 40});
+    c.SetClipRegion({{30, 30, 35, 35}});
+    c.FillRect({0, 0, 40, 40});
+    c.ResetClip();
+    c.Painter().end();
+    EXPECT_EQ(inkCount(image), 10 * 20 + 5 * 5);
+}
+
 TEST_F(CanvasTest, DeviceKindFollowsTheDevice)
 {
     QImage image = whiteImage(4, 4);

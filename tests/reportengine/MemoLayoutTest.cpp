@@ -1,6 +1,7 @@
 // Memo text layout and the memo in a run: wrapping into the wrapped line
 // format, hyphenation, width bytes, alignment, rotation, streaming,
 // expansion, highlight and page splits.
+#include "reportengine/FR_DBSet.h"
 #include "tests/reportengine/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -504,6 +505,69 @@ TEST_F(MemoLayout, AutomaticWidth)
     EXPECT_EQ(w, 2 + width("un poco más largo") + 2);
     m.CalcHeight();
     EXPECT_EQ(m.Width, w);
+}
+
+} // namespace
+
+namespace {
+
+class BlobField : public TField {
+public:
+    std::string value;
+    bool null = false;
+    bool IsNull() const override { return null; }
+    std::string AsString() const override { return value; }
+};
+
+class OneFieldDataSet : public TDataSet {
+public:
+    BlobField field;
+    OneFieldDataSet()
+    {
+        field.FieldName = "Notas";
+        field.DataType = TFieldType::ftMemo;
+    }
+    TField* FindField(std::string_view name) override { return frSameText(name, "notas") ? &field : nullptr; }
+};
+
+TEST_F(MemoLayout, ABlobFieldIsPrintedAsItStands)
+{
+    OneFieldDataSet data;
+    data.field.value = "línea 1\r\nlínea [2]";
+    TfrMemoView m;
+    m.SetBounds(0, 0, 200, 40);
+    m.Memo = {"[ignorado]"};
+    m.DataSet = &data;
+    m.DataField = "Notas";
+    const auto back = printed(m);
+    EXPECT_EQ(back->Memo, (TfrStrings{"línea 1", "línea [2]"})) << "a text that the blob changed is not expanded";
+
+    TfrPictureView p;
+    data.field.DataType = TFieldType::ftGraphic;
+    data.field.null = true;
+    p.Picture.LoadFromData(TfrPictureKind::Metafile, "x");
+    p.GetBlob(&data.field);
+    EXPECT_TRUE(p.Picture.Empty()) << "a null field empties the picture";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MemoLayout, HostileFontSizesStayDrawable)
+{
+    EXPECT_EQ(frFontPixels(1e7, 96), kMaxFontPixels);
+    EXPECT_EQ(frFontPixels(-1e7, 96), -kMaxFontPixels);
+    for (const int size : {1000000, -50, 0}) {
+        TfrMemoView m;
+        m.SetBounds(0, 0, 200, 60);
+        m.Font.Size = size;
+        m.Memo = {frMakeWrappedLine("Hoja", true, 20), "\x01"};
+        QImage image = whiteImage(220, 80);
+        TfrCanvas c(image);
+        m.Draw(c);
+        EXPECT_EQ(m.LinesShown, 1) << "size " << size;
+    }
 }
 
 } // namespace
