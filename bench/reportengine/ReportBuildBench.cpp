@@ -61,7 +61,7 @@ BENCHMARK(BM_DrawOnePageA4)->Unit(benchmark::kMillisecond);
 void BM_PrepareReport50Pages(benchmark::State& state)
 {
     ensureApplication();
-    MeasurementsReport r;
+    bench::MeasurementsReport r;
     r.report.ShowProgress = false;
     TfrStateScope scope{TfrStateScope::Start::Clean};
     for (auto _ : state)
@@ -81,7 +81,7 @@ public:
 void BM_Export50PagesDiscarding(benchmark::State& state)
 {
     ensureApplication();
-    MeasurementsReport r;
+    bench::MeasurementsReport r;
     r.report.ShowProgress = false;
     TfrStateScope scope{TfrStateScope::Start::Clean};
     r.report.PrepareReport();
