@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -830,6 +831,72 @@ private slots:
         // Esc closes a window that does not wait.
         QTest::keyClick(window.PageBox, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
+    }
+
+    void helpGrayedButtonsAndPageCommands()
+    {
+        TfrReport report;
+        buildSixPages(report);
+        report.ModalPreview = false;
+        report.GrayedButtons = true;
+        TfrPreviewForm window;
+        window.Show_Modal(&report);
+        for (TfrTBButton* b : window.Panel1->findChildren<TfrTBButton*>())
+            QVERIFY2(b->GrayedInactive(), qPrintable(b->objectName()));
+        window.SetGrayedButtons(false);
+        QVERIFY(!window.LoadBtn->GrayedInactive());
+
+        // Help: the next press names the control's topic.
+        int topic = -1;
+        frHelpHook() = [&topic](int t) { topic = t; };
+        window.HelpBtnClick();
+        QTest::mousePress(window.FindBtn, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(topic, 204);
+        topic = -1;
+        QTest::mousePress(window.FindBtn, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(topic, -1); // help mode ended
+        frHelpHook() = nullptr;
+
+        // Adding and deleting pages (the designer's commands).
+        window.CurrentPage = 2;
+        window.NewPageBtnClick();
+        QCOMPARE(window.AllPages(), 7);
+        frSetDialogResponder([](QDialog&) { return int(QMessageBox::No); });
+        window.DelPageBtnClick();
+        QCOMPARE(window.AllPages(), 7);
+        frSetDialogResponder([](QDialog&) { return int(QMessageBox::Yes); });
+        window.DelPageBtnClick();
+        QCOMPARE(window.AllPages(), 6);
+        window.close();
+    }
+
+    void currentPageOutOfRange()
+    {
+        TfrReport report;
+        buildSixPages(report);
+        Panel p;
+        p.preview->Connect(&report);
+        const QRect before = p.page(1);
+        p.view->CurrentPage = 9; // as a cancelled rebuild can leave it
+        p.preview->PageWidth();
+        QCOMPARE(p.page(1), before);
+        p.view->N3Click(50);
+        QCOMPARE(frZoomMemory().LastZoom, 1.0);
+        QCOMPARE(p.paint(), 0);
+        QCOMPARE(p.grab().pixelColor(100, 100).rgb(), frButtonFace().rgb());
+        int dialogs = 0;
+        frSetDialogResponder([&dialogs](QDialog&) {
+            ++dialogs;
+            return int(QDialog::Accepted);
+        });
+        p.preview->Find();
+        p.preview->SaveToFile();
+        QVERIFY(!p.view->FormKeyDown(Qt::Key_Down, {}));
+        QCOMPARE(dialogs, 0);
+        // A redraw-all starts again on page 1.
+        p.view->RedrawAll();
+        QCOMPARE(p.preview->GetPage(), 1);
+        QCOMPARE(p.paint(), 1);
     }
 
     void buttonsAndInitialZoom()
