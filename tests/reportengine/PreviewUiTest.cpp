@@ -349,6 +349,14 @@ private slots:
         QVERIFY(p.view->ShownPages->Pages(2).Visible); // its top lies below 2000 pixels
         QVERIFY(!p.view->ShownPages->Pages(3).Visible);
         QVERIFY(p.view->PageCache.Size() > 0);
+        // A picture over 16 Mpixel is drawn straight and never kept.
+        p.preview->SetZoom(600);
+        p.view->PageCache.Clear();
+        QCOMPARE(p.paint(), 1);
+        QCOMPARE(p.view->PageCache.Size(), std::size_t(0));
+        QCOMPARE(p.paint(), 1);
+        p.preview->SetZoom(100);
+        p.paint();
         // A new page list empties the pictures.
         report.EMFPages.Clear();
         report.PrepareReport();
