@@ -1,6 +1,7 @@
 #include "reportengine/FR_View.h"
 
 #include "platform/ErrorGuard.h"
+#include "platform/Hourglass.h"
 #include "platform/Translation.h"
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Ctrls.h"
@@ -1005,6 +1006,7 @@ void TfrPreviewForm::SaveToFile(const std::string& name)
     if (!ConnectedReport || !ShownPages)
         return;
     const std::string fileName = withSuffix(QString::fromStdString(name), ".frp").toStdString();
+    zalb::ui::THourglass hourglass;
     TfrLend lend(*this);
     ConnectedReport->SavePreparedReport(fileName);
 }
@@ -1016,6 +1018,7 @@ void TfrPreviewForm::ExportTo(std::size_t filterIndex, const std::string& name)
     const TfrExportFilterInfo& info = frFilters()[filterIndex];
     const QString suffix = QString::fromStdString(info.FileMask).mid(1);
     const std::string fileName = withSuffix(QString::fromStdString(name), suffix).toStdString();
+    zalb::ui::THourglass hourglass;
     TfrLend lend(*this);
     ConnectedReport->ExportTo(info.FilterClass, fileName);
 }
@@ -1041,6 +1044,7 @@ void TfrPreviewForm::LoadFromFile(const std::string& name)
         return;
     // Loaded into the report's own (empty) list first: a file that cannot be
     // read leaves the shown pages as they are.
+    zalb::ui::THourglass hourglass;
     ConnectedReport->EMFPages.Clear();
     ConnectedReport->LoadPreparedReport(name);
     if (ConnectedReport->EMFPages.Count() == 0)
@@ -1181,6 +1185,7 @@ void TfrPreviewForm::FindText()
 {
     if (!HasPages())
         return;
+    zalb::ui::THourglass hourglass;
     PaintEnabled = false;
     SearchFound = false;
     FoundPage = -1;
