@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -426,6 +428,7 @@ TfrPreviewForm::TfrPreviewForm(QWidget* parent) : QDialog(parent), watch_(std::m
     font.setPixelSize(11);
     setFont(font);
     resize(640, 480);
+    setWindowIcon(QIcon(QPixmap::fromImage(findGlyph())));
     BuildStrip();
     BuildPreviewArea();
     TranslateTexts();
