@@ -3,6 +3,7 @@
 #include "report/ReportStartup.h"
 #include "reportengine/FR_PrntrQt.h"
 #include "reportengine/FR_State.h"
+#include "reportengine/FR_View.h"
 #include "reportengine/FR_progrQt.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     reportStartup();
     frUseQtPrinters();
     frUseQtProgressForm();
+    frUseQtWindows();
 
     // A store folder that cannot be made or read stops the program with a word.
     if (!zalb::ui::guarded(nullptr, "", N_("Error no especificado"), [] { zalb::ui::createForms(); }))

@@ -169,6 +169,18 @@ TEST_F(CanvasTest, MetafileReplaysStretchedAndEnumeratesItsTexts)
     EXPECT_EQ(texts[1].Text, "Resumen");
     EXPECT_EQ(texts[1].X, 60);
     EXPECT_EQ(texts[1].Y, 5);
+    // Every drawing call is numbered: the fill is call 0, the texts follow it.
+    EXPECT_GE(texts[0].Index, 1);
+    EXPECT_GT(texts[1].Index, texts[0].Index);
+    // The bounds hold the drawn text, from its cell's top-left on.
+    for (const auto& t : texts) {
+        EXPECT_EQ(t.BoundsLeft, t.X) << t.Text;
+        EXPECT_EQ(t.BoundsTop, t.Y) << t.Text;
+        EXPECT_GT(t.BoundsRight - t.BoundsLeft, 25) << t.Text;
+        EXPECT_LT(t.BoundsRight - t.BoundsLeft, 80) << t.Text;
+        EXPECT_GE(t.BoundsBottom - t.BoundsTop, 12) << t.Text;
+        EXPECT_LE(t.BoundsBottom - t.BoundsTop, 18) << t.Text;
+    }
 }
 
 TEST_F(CanvasTest, ClipsCombineAndReadBack)
