@@ -85,18 +85,9 @@ void TfrCorrelView::Assign(const TfrView& from)
     if (!other)
         return;
     series = other->series;
-    snapshot = other->snapshot;
+    assignSettings(*this, *other);
     xValues = other->xValues;
     yValues = other->yValues;
-    title = other->title;
-    xMin = other->xMin;
-    xMax = other->xMax;
-    yMin = other->yMin;
-    yMax = other->yMax;
-    xStep = other->xStep;
-    yStep = other->yStep;
-    numberFormat = other->numberFormat;
-    color = other->color;
     validCount = other->validCount;
     style = other->style;
     range = other->range;
@@ -106,18 +97,8 @@ void TfrCorrelView::SaveToStream(TfrStream& stream)
 {
     TfrView::SaveToStream(stream);
     stream.WriteU8(0); // reserved
-    stream.WriteI32(snapshot.sampleCount);
-    stream.WriteI16(snapshot.seriesCount);
-    writeDoubles(stream, snapshot.times);
-    writeDoubles(stream, xValues);
-    writeDoubles(stream, yValues);
-    stream.WriteBytes(snapshot.validFlags.data(), snapshot.validFlags.size());
-    for (double v : {xStep, yStep, xMin, xMax, yMin, yMax})
-        writeDouble(stream, v);
-    writeSnapshotTexts(stream, snapshot);
-    writeTextField(stream, numberFormat, 10);
-    writeTextField(stream, title, 40);
-    stream.WriteI32(color);
+    writeSamples(stream, snapshot, {&xValues, &yValues});
+    writeSettings(stream, *this);
     stream.WriteU8(style);
     stream.WriteU8(range);
     stream.WriteI32(validCount);
@@ -137,20 +118,10 @@ void TfrCorrelView::LoadFromStream(TfrStream& stream)
     stream.ReadU8("correlation reserved flag");
     zalb::report::ChartSnapshot read;
     readCounts(stream, read.sampleCount, read.seriesCount, 9, 16, 16, 144);
-    const std::size_t n = static_cast<std::size_t>(read.sampleCount);
     const std::size_t m = static_cast<std::size_t>(read.seriesCount);
-    read.times = readDoubles(stream, n, "correlation times");
-    std::vector<double> xs = readDoubles(stream, m * n, "correlation x values");
-    std::vector<double> ys = readDoubles(stream, m * n, "correlation y values");
-    const std::string flags = stream.ReadBytes(n, "correlation valid flags");
-    read.validFlags.assign(flags.begin(), flags.end());
-    double limits[6];
-    for (double& v : limits)
-        v = readDouble(stream, "correlation axes");
-    readSnapshotTexts(stream, read);
-    std::string format = readTextField(stream, 10, "correlation number format");
-    std::string heading = readTextField(stream, 40, "correlation title");
-    const std::int32_t colour = stream.ReadI32("correlation colour");
+    std::vector<double> xs, ys;
+    readSamples(stream, read, "correlation", {{&xs, "x values"}, {&ys, "y values"}});
+    ChartSettings settings = readSettings(stream, read, "correlation");
     const std::uint8_t kind = stream.ReadU8("correlation style");
     const std::uint8_t period = stream.ReadU8("correlation range");
     const std::int32_t count = stream.ReadI32("correlation valid count");
@@ -167,15 +138,7 @@ void TfrCorrelView::LoadFromStream(TfrStream& stream)
     snapshot = std::move(read);
     xValues = std::move(xs);
     yValues = std::move(ys);
-    xStep = limits[0];
-    yStep = limits[1];
-    xMin = limits[2];
-    xMax = limits[3];
-    yMin = limits[4];
-    yMax = limits[5];
-    numberFormat = std::move(format);
-    title = std::move(heading);
-    color = colour;
+    applySettings(*this, std::move(settings));
     style = kind;
     range = period;
     validCount = count;
@@ -189,18 +152,7 @@ std::string TfrCorrelView::coefficientText(double r)
     return "R\xC2\xB2: " + zalb::charts::formatNumber("0.000", r * r);
 }
 
-ChartAxes TfrCorrelView::axes() const
-{
-    ChartAxes axes;
-    axes.xMin = xMin;
-    axes.xMax = xMax;
-    axes.yMin = yMin;
-    axes.yMax = yMax;
-    axes.xScale = xScale;
-    axes.yScale = yScale;
-    axes.plot = plotRect;
-    return axes;
-}
+ChartAxes TfrCorrelView::axes() const { return axesOf(*this); }
 
 void TfrCorrelView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {
