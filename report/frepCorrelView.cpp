@@ -2,7 +2,6 @@
 
 #include "charts/ChartStudy.h"
 #include "report/frepHistogramView.h"
-#include "study/Signal.h"
 #include "study/ZALBStudy.h"
 
 #include <QImage>
@@ -57,24 +56,13 @@ void TfrCorrelView::setTitle(const std::string& title_)
 
 void TfrCorrelView::copyStudyData()
 {
-    snapshot.clear();
     xValues.clear();
     yValues.clear();
-    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(series.size(), INT16_MAX));
     validCount = 0;
-    if (!study || !study->getSignal())
+    if (!copySnapshot(study, snapshot, series.size()))
         return;
-    snapshot.copyFrom(*study);
-    const TSignal& signal = *study->getSignal();
-    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
-    xValues.resize(m * n);
-    yValues.resize(m * n);
-    for (std::size_t a = 0; a < m; ++a)
-        for (std::size_t i = 0; i < n; ++i) {
-            xValues[a * n + i] = signal.getValue(series[a].xColumn, static_cast<int>(i));
-            yValues[a * n + i] = signal.getValue(series[a].yColumn, static_cast<int>(i));
-        }
+    xValues = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].xColumn; });
+    yValues = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].yColumn; });
     validCount = zalb::report::periodValidCount(*study, range, snapshot.sampleCount);
 }
 

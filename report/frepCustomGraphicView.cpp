@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -345,6 +346,38 @@ TfrCustomGraphicView::PeriodTest::PeriodTest(std::uint8_t range, const zalb::rep
 bool TfrCustomGraphicView::PeriodTest::operator()(double time) const
 {
     return TZALBAnalyzer::periodContains(period_, start_, end_, time);
+}
+
+serieStruct TfrCustomGraphicView::tableSerie(const char* column, std::int32_t color, bool visible)
+{
+    const char* own = zalb::report::chartColumn(column);
+    if (!own)
+        throw zalb::Failure(std::string("chart column not in the table: ") + (column ? column : ""));
+    return serieStruct{own, color, visible};
+}
+
+bool TfrCustomGraphicView::copySnapshot(const TZALBStudy* study, zalb::report::ChartSnapshot& snapshot,
+                                        std::size_t seriesCount)
+{
+    snapshot.clear();
+    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(seriesCount, INT16_MAX));
+    if (!study || !study->getSignal())
+        return false;
+    snapshot.copyFrom(*study);
+    return true;
+}
+
+std::vector<double> TfrCustomGraphicView::sampleRows(const TZALBStudy& study, const zalb::report::ChartSnapshot& snapshot,
+                                                     const std::function<const char*(std::size_t)>& column)
+{
+    const TSignal& signal = *study.getSignal();
+    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
+    std::vector<double> rows(m * n);
+    for (std::size_t a = 0; a < m; ++a)
+        for (std::size_t i = 0; i < n; ++i)
+            rows[a * n + i] = signal.getValue(column(a), static_cast<int>(i));
+    return rows;
 }
 
 // ---------------------------------------------------------------- streams

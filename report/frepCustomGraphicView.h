@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -133,6 +134,15 @@ protected:
         std::uint8_t period_;
         double start_ = 0, end_ = 0;
     };
+
+    // A series of the column table; raises zalb::Failure for another column.
+    static serieStruct tableSerie(const char* column, std::int32_t color, bool visible);
+    // The snapshot of `study` for `seriesCount` series; without a study or its
+    // series the snapshot holds no samples and the answer is false.
+    static bool copySnapshot(const TZALBStudy* study, zalb::report::ChartSnapshot& snapshot, std::size_t seriesCount);
+    // Row a of the snapshot's series: the values of `column(a)` at its samples.
+    static std::vector<double> sampleRows(const TZALBStudy& study, const zalb::report::ChartSnapshot& snapshot,
+                                          const std::function<const char*(std::size_t)>& column);
 
     // Text metrics and output with the chart font of this drawing.
     int textWidth(const std::string& text) const;

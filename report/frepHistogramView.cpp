@@ -1,6 +1,5 @@
 #include "report/frepHistogramView.h"
 
-#include "study/Signal.h"
 #include "study/ZALBAnalyzer.h"
 #include "study/ZALBStudy.h"
 
@@ -39,10 +38,7 @@ void TfrHistogramView::setStudy(TZALBStudy* study_) { study = study_; }
 
 void TfrHistogramView::AddSeries(const char* column, std::int32_t color_, bool visible)
 {
-    const char* own = zalb::report::chartColumn(column);
-    if (!own)
-        throw zalb::Failure(std::string("chart column not in the table: ") + (column ? column : ""));
-    series.push_back(serieStruct{own, color_, visible});
+    series.push_back(tableSerie(column, color_, visible));
 }
 
 void TfrHistogramView::setRange(std::uint8_t code) { range = code; }
@@ -71,20 +67,11 @@ void TfrHistogramView::setTitle(const std::string& title_)
 
 void TfrHistogramView::copyStudyData()
 {
-    snapshot.clear();
     values.clear();
-    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(series.size(), INT16_MAX));
     validCount = 0;
-    if (!study || !study->getSignal())
+    if (!copySnapshot(study, snapshot, series.size()))
         return;
-    snapshot.copyFrom(*study);
-    const TSignal& signal = *study->getSignal();
-    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
-    values.resize(m * n);
-    for (std::size_t a = 0; a < m; ++a)
-        for (std::size_t i = 0; i < n; ++i)
-            values[a * n + i] = signal.getValue(series[a].column, static_cast<int>(i));
+    values = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].column; });
     validCount = zalb::report::periodValidCount(*study, range, snapshot.sampleCount);
 }
 

@@ -82,27 +82,15 @@ void TfrSeriesView::setMeanVisible(bool visible) { meanVisible = visible ? 1 : 0
 
 void TfrSeriesView::AddSeries(const char* column, std::int32_t color_, bool visible)
 {
-    const char* own = zalb::report::chartColumn(column);
-    if (!own)
-        throw zalb::Failure(std::string("chart column not in the table: ") + (column ? column : ""));
-    series.push_back(serieStruct{own, color_, visible});
+    series.push_back(tableSerie(column, color_, visible));
 }
 
 void TfrSeriesView::copyStudyData()
 {
-    snapshot.clear();
     values.clear();
-    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(series.size(), INT16_MAX));
-    if (!study || !study->getSignal())
+    if (!copySnapshot(study, snapshot, series.size()))
         return;
-    snapshot.copyFrom(*study);
-    const TSignal& signal = *study->getSignal();
-    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
-    values.resize(m * n);
-    for (std::size_t a = 0; a < m; ++a)
-        for (std::size_t i = 0; i < n; ++i)
-            values[a * n + i] = signal.getValue(series[a].column, static_cast<int>(i));
+    values = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].column; });
 }
 
 void TfrSeriesView::Assign(const TfrView& from)
