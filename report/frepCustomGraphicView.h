@@ -184,11 +184,15 @@ protected:
         std::int32_t color = 0;
     };
     template <class Chart>
+    static ChartSettings settingsOf(const Chart& chart)
+    {
+        return {chart.xStep, chart.yStep, chart.xMin, chart.xMax, chart.yMin, chart.yMax,
+                chart.numberFormat, chart.title, chart.color};
+    }
+    template <class Chart>
     static void writeSettings(TfrStream& stream, const Chart& chart)
     {
-        writeSettings(stream, chart.snapshot,
-                      ChartSettings{chart.xStep, chart.yStep, chart.xMin, chart.xMax, chart.yMin, chart.yMax,
-                                    chart.numberFormat, chart.title, chart.color});
+        writeSettings(stream, chart.snapshot, settingsOf(chart));
     }
     static void writeSettings(TfrStream& stream, const zalb::report::ChartSnapshot& snapshot,
                               const ChartSettings& settings);
@@ -214,15 +218,7 @@ protected:
     static void assignSettings(Chart& chart, const Chart& other)
     {
         chart.snapshot = other.snapshot;
-        chart.xMin = other.xMin;
-        chart.xMax = other.xMax;
-        chart.yMin = other.yMin;
-        chart.yMax = other.yMax;
-        chart.xStep = other.xStep;
-        chart.yStep = other.yStep;
-        chart.numberFormat = other.numberFormat;
-        chart.title = other.title;
-        chart.color = other.color;
+        applySettings(chart, settingsOf(other));
     }
     // The axes of a chart's limits, last scales and plot.
     template <class Chart>
