@@ -367,7 +367,8 @@ bool TfrCustomGraphicView::copySnapshot(const TZALBStudy* study, zalb::report::C
     return true;
 }
 
-std::vector<double> TfrCustomGraphicView::sampleRows(const TZALBStudy& study, const zalb::report::ChartSnapshot& snapshot,
+std::vector<double> TfrCustomGraphicView::sampleRows(const TZALBStudy& study,
+                                                     const zalb::report::ChartSnapshot& snapshot,
                                                      const std::function<const char*(std::size_t)>& column)
 {
     const TSignal& signal = *study.getSignal();
