@@ -129,8 +129,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const char* target = std::getenv("ZALB_SCREENSHOT_DIR");
-        folder = target ? QString::fromUtf8(target) : QString::fromStdString(test::freshFolder("shots").string());
+        folder = uitest::screenshotFolder();
     }
     void spanish() { shoot("es"); }
     void english() { shoot("en"); }
@@ -138,19 +137,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    const char* target = std::getenv("ZALB_SCREENSHOT_DIR");
-    std::string keep = target ? target : "";
-    const char* samples = std::getenv("ZALB_SAMPLE_DIR");
-    std::string keepSamples = samples ? samples : "";
-    zalb::uitest::prepareEnvironment();
-    if (!keep.empty())
-        setenv("ZALB_SCREENSHOT_DIR", keep.c_str(), 1);
-    if (!keepSamples.empty())
-        setenv("ZALB_SAMPLE_DIR", keepSamples.c_str(), 1);
-    TZalbApplication app(argc, argv);
-    app.setApplicationDisplayName("Pelomirax ZALB");
-    ScreenshotUiTest test;
-    return QTest::qExec(&test, argc, argv);
+    return zalb::uitest::runUiTest<ScreenshotUiTest>(argc, argv);
 }
 
 #include "ScreenshotUiTest.moc"

@@ -59,8 +59,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const char* target = std::getenv("ZALB_SCREENSHOT_DIR");
-        folder = target ? QString::fromUtf8(target) : QString::fromStdString(test::freshFolder("shots").string());
+        folder = uitest::screenshotFolder();
     }
     void spanish() { shoot("es"); }
     void english() { shoot("en"); }
@@ -68,15 +67,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    const char* target = std::getenv("ZALB_SCREENSHOT_DIR");
-    std::string keep = target ? target : "";
-    zalb::uitest::prepareEnvironment();
-    if (!keep.empty())
-        setenv("ZALB_SCREENSHOT_DIR", keep.c_str(), 1);
-    TZalbApplication app(argc, argv);
-    app.setApplicationDisplayName("Pelomirax ZALB");
-    StoreDialogsScreenshotUiTest test;
-    return QTest::qExec(&test, argc, argv);
+    return zalb::uitest::runUiTest<StoreDialogsScreenshotUiTest>(argc, argv);
 }
 
 #include "StoreDialogsScreenshotUiTest.moc"

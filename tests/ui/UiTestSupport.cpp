@@ -23,6 +23,12 @@ void prepareEnvironment()
     translation::setLocaleDir(ZALB_LOCALE_DIR);
 }
 
+QString screenshotFolder()
+{
+    const char* target = std::getenv("ZALB_SCREENSHOT_DIR");
+    return target ? QString::fromUtf8(target) : QString::fromStdString(test::freshFolder("shots").string());
+}
+
 std::filesystem::path storeFolder()
 {
     return folders::commonAppDataFolder() / "ZALBDB";

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ErrorGuard.h"
 #include "platform/Messages.h"
+
+#include <QTest>
 
 namespace zalb::uitest {
 
@@ -22,6 +25,22 @@ void installSampleStore();
 // Adds study 3 to the installed store (a copy of study 2 under number 3) and
 // removes both index files so that the next store rebuilds them.
 void addThirdStudy();
+
+// Where screenshot tests write their pictures: $ZALB_SCREENSHOT_DIR (the
+// docs/ folder) when set, else a fresh temporary folder.
+QString screenshotFolder();
+
+// The main of a window test: the isolated environment, the application object
+// as the program's entry makes it, then the test's slots.
+template <typename Test>
+int runUiTest(int argc, char** argv)
+{
+    prepareEnvironment();
+    ui::TZalbApplication app(argc, argv);
+    app.setApplicationDisplayName("Pelomirax ZALB");
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 // The configuration files of the program (ZALB.ini and DB.ini) removed.
 void clearSettings();
