@@ -1,5 +1,6 @@
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <exception>
 #include <vector>
+
+#include <QLocale>
 
 namespace zalb::format {
 
@@ -69,6 +72,12 @@ std::string formatDateTime(std::string_view pattern, TDateTime value)
             out += run >= 3 ? std::to_string(date.year) : twoDigits(date.year % 100);
             break;
         case 'm':
+            if (run >= 3 && !afterHour) {
+                const QLocale::FormatType kind = run == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
+                out += QLocale().monthName(date.month, kind).toStdString();
+                i += run;
+                continue;
+            }
             if (afterHour)
                 out += field(time.minute);
             else
@@ -102,8 +111,82 @@ std::string formatDateTime(std::string_view pattern, TDateTime value)
     return out;
 }
 
-std::string formatFloat(std::string_view pattern, double value)
+namespace {
+
+// 15 significant digits of |value| and the number of digits before the point.
+void significantDigits(double value, std::string& digits, int& pointAt)
 {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    digits = std::string(1, buffer[0]) + std::string(buffer + 2, 14);
+    pointAt = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+}
+
+} // namespace
+
+std::string formatGeneral(double value, char decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0";
+    std::string digits;
+    int pointAt = 0;
+    significantDigits(value, digits, pointAt);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out = value < 0 ? "-" : "";
+    if (pointAt > 15 || pointAt < -3) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += decimalSeparator + digits.substr(1);
+        out += "E" + std::to_string(pointAt - 1);
+        return out;
+    }
+    if (pointAt <= 0)
+        return out + "0" + decimalSeparator + std::string(static_cast<size_t>(-pointAt), '0') + digits;
+    if (pointAt >= static_cast<int>(digits.size()))
+        return out + digits + std::string(static_cast<size_t>(pointAt) - digits.size(), '0');
+    return out + digits.substr(0, static_cast<size_t>(pointAt)) + decimalSeparator +
+           digits.substr(static_cast<size_t>(pointAt));
+}
+
+namespace {
+
+std::string fixedPattern(bool grouped, int decimals)
+{
+    std::string pattern = grouped ? "#,##0" : "0";
+    if (decimals > 0)
+        pattern += "." + std::string(static_cast<size_t>(std::min(decimals, 18)), '0');
+    return pattern;
+}
+
+bool tooWideForFixed(double value)
+{
+    return std::isfinite(value) && std::fabs(value) >= 1e15;
+}
+
+} // namespace
+
+std::string formatFixed(double value, int decimals, char decimalSeparator)
+{
+    if (tooWideForFixed(value))
+        return formatGeneral(value, decimalSeparator);
+    return formatFloat(fixedPattern(false, decimals), value, decimalSeparator, ',');
+}
+
+std::string formatThousands(double value, int decimals, char decimalSeparator, char thousandSeparator)
+{
+    if (tooWideForFixed(value))
+        return formatGeneral(value, decimalSeparator);
+    return formatFloat(fixedPattern(true, decimals), value, decimalSeparator, thousandSeparator);
+}
+
+std::string formatFloat(std::string_view pattern, double value, char decimalSeparator, char thousandSeparator)
+{
+    if (pattern.empty())
+        return formatGeneral(value, decimalSeparator);
+
     size_t point = pattern.find('.');
     std::string_view integerPart = pattern.substr(0, point);
     std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : pattern.substr(point + 1);
@@ -123,10 +206,9 @@ std::string formatFloat(std::string_view pattern, double value)
         return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
     // The routine reads the double as 15 significant decimal digits first and
     // rounds that decimal text half away from zero, so 2.675 gives "2.68".
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    std::string significant = std::string(1, buffer[0]) + std::string(buffer + 2, 14);
-    const int pointAt = std::atoi(std::strchr(buffer, 'e') + 1) + 1; // digits before the point
+    std::string significant;
+    int pointAt = 0; // digits before the point
+    significantDigits(value, significant, pointAt);
     std::string whole, fractional;
     if (pointAt <= 0) {
         whole = "0";
@@ -169,12 +251,12 @@ std::string formatFloat(std::string_view pattern, double value)
         integer.insert(integer.begin(), '0');
     if (grouping) {
         for (int at = static_cast<int>(integer.size()) - 3; at > 0; at -= 3)
-            integer.insert(static_cast<size_t>(at), ",");
+            integer.insert(static_cast<size_t>(at), 1, thousandSeparator);
     }
     std::string out = negative ? "-" : "";
     out += integer;
     if (!fraction.empty())
-        out += "." + fraction;
+        out += decimalSeparator + fraction;
     if (out.empty() || out == "-")
         out = "0";
     return out;

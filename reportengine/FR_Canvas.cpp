@@ -763,10 +763,15 @@ TfrTempBitmap::~TfrTempBitmap()
     canvas_.reset();
 }
 
-TfrCanvas& frTempCanvas()
+TfrTempBitmap& frTempBitmap()
 {
     TfrEngine& e = frEngine();
     if (!e.TempBitmap)
         e.TempBitmap = std::make_unique<TfrTempBitmap>();
-    return e.TempBitmap->Canvas();
+    return *e.TempBitmap;
+}
+
+TfrCanvas& frTempCanvas()
+{
+    return frTempBitmap().Canvas();
 }

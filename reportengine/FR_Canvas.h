@@ -221,6 +221,8 @@ public:
     TfrTempBitmap();
     ~TfrTempBitmap();
     TfrCanvas& Canvas() { return *canvas_; }
+    // The bitmap itself, for layouts that measure on it (rich text).
+    QImage& Image() { return *image_; }
     static constexpr double kPixelsPerInch = 96;
 
 private:
@@ -231,3 +233,4 @@ private:
 // The engine's measuring canvas (frEngine().TempBitmap, made on first use when
 // start-up has not made it).
 TfrCanvas& frTempCanvas();
+TfrTempBitmap& frTempBitmap();

@@ -446,15 +446,6 @@ bool TfrFunctionLibrary::OnFunction(const std::string& name, const TfrVariant& p
 
 // ---- datasets of bands ---------------------------------------------------------
 
-TfrBand::~TfrBand()
-{
-    if (!DataSet)
-        return;
-    DataSet->Exit();
-    if (OwnsDataSet)
-        delete DataSet;
-}
-
 namespace {
 
 // The data band whose dataset governs a band of `kind`, or btNone.

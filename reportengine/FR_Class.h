@@ -7,6 +7,9 @@
 #include "reportengine/Fr_utils.h"
 
 #include <array>
+#include <exception>
+#include <functional>
+#include <initializer_list>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -339,15 +342,32 @@ public:
 // Base of export filters: every call is empty here; a filter overrides what it needs.
 class TfrExportFilter {
 public:
-    explicit TfrExportFilter(TfrStream* stream = nullptr) : OutputStream(stream) {}
-    virtual ~TfrExportFilter() = default;
-    TfrStream* OutputStream; // not owned
+    explicit TfrExportFilter(std::ostream& stream) : OutputStream(&stream) {}
+    virtual ~TfrExportFilter();
+    TfrExportFilter(const TfrExportFilter&) = delete;
+    TfrExportFilter& operator=(const TfrExportFilter&) = delete;
+
+    // Where the filter writes: a temporary file beside the target (not owned).
+    std::ostream* OutputStream;
+
+    // Line chains for filters that collect text before writing it; each entry
+    // is the first record of a chain, whose records the filter derives.
+    struct TfrLineRecord {
+        virtual ~TfrLineRecord() = default;
+        std::unique_ptr<TfrLineRecord> Next;
+    };
+    std::vector<std::unique_ptr<TfrLineRecord>> Lines;
+    void ClearLines();
+
     virtual void OnBeginDoc() {}
     virtual void OnEndDoc() {}
     virtual void OnBeginPage() {}
     virtual void OnEndPage() {}
     virtual void OnData(std::int32_t /*x*/, std::int32_t /*y*/, TfrView* /*view*/) {}
     virtual void OnText(std::int32_t /*x*/, std::int32_t /*y*/, const std::string& /*text*/, TfrView* /*view*/) {}
+    // Writes what the filter holds to OutputStream; called once after the
+    // last page and before the filter is destroyed. Errors raise.
+    virtual void Finish() {}
 };
 
 // ---- template pages, values and the report's template -----------------------
@@ -357,22 +377,104 @@ struct TfrMargins {
     bool operator==(const TfrMargins&) const = default;
 };
 
-// A run-time band, as far as the dataset lookups need it: its kind, its page
-// and the report dataset it iterates.
+// Band flag bits (copied from the band object's Flags).
+constexpr std::uint16_t bfStretches = 0x01, bfNewPageAfter = 0x02, bfPrintIfSubsetEmpty = 0x04,
+                        bfSplitAcrossPages = 0x08, bfOnFirstPage = 0x10, bfOnLastPage = 0x20, bfRepeatHeader = 0x40;
+
+// Record counters of a band: within the upper record or group, and over the run.
+constexpr int psLocal = 0, psGlobal = 1;
+
+// A run-time band: one showing per record or page of a band of the template,
+// with copies of the objects lying on it (owned by the page's RunObjects).
+// Bands of one kind form a chain ordered by y; a band owns its Next.
 class TfrBand {
 public:
-    TfrBand(TfrBandType bandType, TfrPage* page) : Page(page), BandType(bandType) {}
-    // Ends the dataset's iteration and frees it when the band made it.
+    TfrBand(TfrBandType bandType, TfrPage* page);
+    // Frees the rest of the chain first, then ends (and frees, when owned)
+    // its datasets.
     ~TfrBand();
     TfrBand(const TfrBand&) = delete;
     TfrBand& operator=(const TfrBand&) = delete;
 
     TfrPage* Page;
-    TfrBandView* View = nullptr;
+    TfrBandView* View = nullptr; // none for an empty placeholder
+    std::uint16_t Flags = 0;
     TfrBandType BandType;
+    std::unique_ptr<TfrBand> Next;
+    TfrBand* Prev = nullptr;
+    TfrBand* ChainLast = nullptr; // on the first band of a chain
+    TfrBand* Header = nullptr;
+    TfrBand* Footer = nullptr;
+    std::int32_t x = 0, y = 0, dx = 0, dy = 0;
+    std::int32_t UsedHeight = 0;
+    std::int32_t ComputedHeight = -1;
+    bool Stretches = false;
+    bool StartNewPageAfter = false;
+    bool PrintWhenSubsetEmpty = false;
+    bool SplitAcrossPages = false;
+    bool Visible = true;
+    bool NewPageRequested = false;
+    bool NewColumnRequested = false;
+    std::vector<TfrView*> Objects; // y relative to the band's top
+    TfrStrings Memo;
+    TfrStrings Script;
     TfrDataset* DataSet = nullptr;
     bool OwnsDataSet = false;
+    TfrDataset* CrossDataSet = nullptr;
+    bool OwnsCrossDataSet = false;
+    std::string GroupExpression;
+    TfrVariant GroupValue;
+    std::array<std::int32_t, 2> RecordNo{1, 1};
+    // Aggregate lines: name, "=", a flag character, the accumulated value.
+    TfrStrings Aggregates;
+    std::int32_t AggregateCount = 0;
+    bool KeepAggregates = false;
+    std::size_t FirstSubReport = 0;
+    std::int32_t SubReportBottom = 0;
+    bool SubReportsDone = false;
+    std::vector<bool> SubReportDone; // per sub-report from FirstSubReport; grows as needed
+
+    bool IsDataBand() const { return BandType == btMasterData || BandType == btDetailData || BandType == btSubDetailData; }
+    // Header bands of data, group and cross kinds: flag 0x40 repeats them.
+    void InitDataSet(const std::string& description);
+    // Shows the band once at the page's current position; true when it did
+    // not fit where it was to start or its sub-reports did not finish.
+    bool Draw();
+    std::int32_t CalcHeight();
+    std::int32_t DoCalcHeight();
+    void StretchObjects(std::int32_t height);
+    void UnStretchObjects();
+    void DrawObject(TfrView* view);
+    bool DrawObjects();
+    bool CheckPageBreak(std::int32_t atY, std::int32_t height, bool testOnly);
+    std::int32_t DrawPageBreak();
+    bool HasCross() const;
+    void InitValues();
+    void DoAggregate();
+    // Records a calculation error (ErrorStr, with `detail` as a line of its
+    // own when given) and stops the run; tolerates a missing current object.
+    void DoError(std::string_view detail = {});
+    void DrawCross();
+    void DrawCrossCell(TfrBand* parent, std::int32_t atX);
+    void PrepareSubReports();
+    void DoSubReports();
+
+private:
+    void DoDraw();
+    void AggregateIntoFooters();
+    std::int32_t MeasureObjects(bool crossColumns);
+    std::vector<std::int32_t> savedHeights_;
+    bool drewSubReports_ = false;
 };
+
+enum TfrBandRecType : std::uint8_t { rtShowBand = 0, rtFirst = 1, rtNext = 2 };
+
+struct TfrBandRec {
+    TfrBand* Band = nullptr;
+    TfrBandRecType Action = rtShowBand;
+};
+
+enum TfrPageMode : std::uint8_t { pmNormal = 0, pmBuildList = 1 };
 
 class TfrPage {
 public:
@@ -388,10 +490,59 @@ public:
     std::int16_t PrintOnPreviousPage = 0;
     std::int32_t ColumnCount = 1;
     std::int32_t ColumnGap = 0;
+    std::int32_t ColumnWidth = 0;
     std::vector<std::unique_ptr<TfrView>> Objects;
-    // One slot per band kind, each the first band of its kind (none before
-    // the bands are built).
+    // Run-time copies of Objects for one run (InitReport .. DoneReport).
+    std::vector<std::unique_ptr<TfrView>> RunObjects;
+    // One slot per band kind, each the first band of its chain (an empty
+    // placeholder when the template has none of that kind; none outside a run).
     std::array<std::unique_ptr<TfrBand>, btNone + 1> Bands;
+    bool IsSubReport = false;
+    bool BandsCreated = false;
+
+    // Forming state, reset by FormPage.
+    std::int32_t CurY = 0;
+    std::int32_t CurBottomY = 0;
+    std::int32_t CurColumn = 0;
+    std::int32_t ColumnTopY = 0;
+    std::int32_t ColumnLeft = 0;
+    std::int32_t LineNo = 1;
+    std::int32_t ColumnNo = 1;
+    TfrPageMode Mode = pmNormal;
+    std::vector<TfrBandRec> BandRecords;
+    std::size_t ReplayPos = 0;
+    TfrBand* SuspendedBand = nullptr;
+
+    // Margins from PrinterInfo; BottomMargin stops above the page footer
+    // while a report is prepared or printed.
+    std::int32_t LeftMargin() const;
+    std::int32_t TopMargin() const;
+    std::int32_t RightMargin() const;
+    std::int32_t BottomMargin() const;
+
+    // Band building of a run: run-time objects, bands, links.
+    void InitReport();
+    void DoneReport();
+    void TossObjects();
+    void PrepareObjects();
+    TfrView* FindRTObject(std::string_view name) const;
+    void ShowBand(TfrBand* band);
+    void ShowBandByName(std::string_view name);
+    void ShowBandByType(TfrBandType kind);
+    static bool BandExists(const TfrBand* band);
+    void AfterPrint();
+
+    // Page formation.
+    void FormPage();
+    void NewPage();
+    void NewColumn(TfrBand* band);
+    void DrawPageFooters();
+    void DoAggregate(std::initializer_list<TfrBandType> kinds);
+    void AddRecord(TfrBand* band, TfrBandRecType action);
+    void ClearRecList();
+    // Replays the recorded band sequence from ReplayPos; true when a band
+    // did not fit and the replay waits for a new page.
+    bool PlayRecList();
 
     // Selects the paper on the engine's printer and takes what it holds; a
     // paper it refuses falls back to a custom size.
@@ -458,6 +609,71 @@ private:
     bool sorted_ = false;
 };
 
+// ---- prepared pages ----------------------------------------------------------------
+
+// The page stream's version byte, and the run's page limit: a run that
+// reaches it stops with a calculation error.
+constexpr std::uint8_t frPreparedVersion = 23;
+constexpr std::size_t frMaxPreparedPages = 10000;
+
+// One prepared page: the paper of its template page and the stream of the
+// objects printed on it (version byte 23, then per object its type byte, the
+// class name for add-ins, and its printing-mode record).
+struct TfrPageInfo {
+    TfrRect R;                       // its rectangle in a preview
+    std::uint16_t PaperCode = 0;
+    std::int32_t PaperWidth = 0, PaperHeight = 0;
+    std::uint8_t Orientation = 0;
+    std::uint8_t PageMarginsEnabled = 0;
+    TfrPrnInfo PrinterInfo;
+    std::uint8_t Visible = 0;        // 1 while its live objects are kept for drawing
+    TfrStream Stream;
+    std::unique_ptr<TfrPage> Page;   // live objects re-created from Stream
+};
+
+class TfrEMFPages {
+public:
+    explicit TfrEMFPages(TfrReport* report) : report_(report) {}
+    ~TfrEMFPages();
+    TfrEMFPages(const TfrEMFPages&) = delete;
+    TfrEMFPages& operator=(const TfrEMFPages&) = delete;
+
+    std::size_t Count() const { return pages_.size(); }
+    TfrPageInfo& Pages(std::size_t index) const;
+    void Clear() { pages_.clear(); }
+    void Delete(std::size_t index);
+    // A new page with the paper of `page` at `index` (appended past the end).
+    void Insert(std::size_t index, const TfrPage& page);
+    // Appends a page and fires OnBeginPage of the current report (and of the
+    // master report when that is another one).
+    void Add(const TfrPage& page);
+    // Draws page `index` into `rect` of the canvas, every object scaled by
+    // the rectangle's size over the page's; off-canvas objects are skipped
+    // unless printing. A page not marked Visible frees its live objects and
+    // draws nothing.
+    void Draw(std::size_t index, TfrCanvas& canvas, const TfrRect& rect);
+    // Passes every object of the page to the current export filter.
+    void ExportData(std::size_t index);
+    // Re-creates the page's live objects from its stream; writes them back.
+    void ObjectsToPage(std::size_t index);
+    void PageToObjects(std::size_t index);
+    // The prepared-report file (".frp"). Loading checks every count, offset
+    // and object record; a file it cannot read raises zalb::Failure and
+    // leaves no pages. Compressed and picture-based files are refused.
+    void LoadFromStream(TfrStream& stream);
+    void SaveToStream(TfrStream& stream);
+
+private:
+    TfrReport* report_;
+    std::vector<std::unique_ptr<TfrPageInfo>> pages_;
+};
+
+// Reads the objects of a page stream from its start (after the version
+// byte), handing each, read in printing mode, to `visit`.
+void frReadPageObjects(TfrStream& stream, const std::function<void(std::unique_ptr<TfrView>)>& visit);
+
+enum TfrReportType : std::uint8_t { rtSimple = 0, rtMultiple = 1 };
+
 // The report component's template: pages, values, variable list and the two
 // header flags, with their storage in template streams and in the form
 // property "ReportForm". Its owner is the form whose components (datasets)
@@ -469,25 +685,126 @@ public:
     const char* ClassName() const override { return "TfrReport"; }
 
     TfrPages Pages{this};
+    TfrEMFPages EMFPages{this};
     TfrValues Values;
     TfrStrings Variables;
     std::int16_t UseDefaultPrinter = 0;
     std::int16_t TwoPass = 0;
     bool StoreInDFM = false;
 
-    // Events, called only when set.
-    std::function<void(const std::string& parName, TfrVariant& parValue)> OnGetValue;
-    std::function<void(TfrStrings& memo, TfrView* view)> OnEnterRect;
-    // The filter of the export in progress, none otherwise; not owned.
+    TfrReportType ReportType = rtSimple;
+    bool ShowProgress = true;
+    std::string Title;
+    // Stop request of the running build; set by Cancel and by a band
+    // calculation error.
+    bool Terminated = false;
+    // The prepared pages were built here (false after LoadPreparedReport).
+    bool CanRebuild = false;
+    bool FinalPass = false;
+    // The filter of the export in progress, else none; the export run owns it.
     TfrExportFilter* ExportFilter = nullptr;
 
-    // Forwarders objects reach through CurReport.
-    // The text of a bracketed expression (OnGetValue's value as text).
+    // The dataset the whole report repeats over when ReportType is
+    // rtMultiple; cleared when that dataset goes away.
+    TfrDataset* Dataset() const { return dataset_; }
+    void SetDataset(TfrDataset* dataset);
+    void Notification(TfrComponent* component, TfrOperation operation) override;
+
+    // Events, each called only when set.
+    std::function<void()> OnBeginDoc;
+    std::function<void()> OnEndDoc;
+    std::function<void(std::int32_t pgNo)> OnBeginPage;
+    std::function<void(std::int32_t pgNo)> OnEndPage;
+    std::function<void(TfrBand* band)> OnBeginBand;
+    std::function<void(TfrBand* band)> OnEndBand;
+    std::function<void(const std::string& parName, TfrVariant& parValue)> OnGetValue;
+    std::function<void(TfrStrings& memo, TfrView* view)> OnEnterRect;
+    std::function<void(const std::string& name, const TfrVariant& p1, const TfrVariant& p2, const TfrVariant& p3,
+                       std::string& val)>
+        OnUserFunction;
+    std::function<void(std::int32_t n)> OnProgress;
+    std::function<void(TfrBand* band)> OnBeginColumn;
+    std::function<void(std::int32_t colNo, std::int32_t& width)> OnPrintColumn;
+    std::function<void(TfrPage* page)> OnManualBuild;
+
+    // Forwarders through which bands and objects reach the events.
+    // The text of a bracketed expression: what OnGetValue answers, as text.
     void InternalOnGetValue(const std::string& text, std::string& result);
-    // Before an object is measured or printed: blob field, then OnEnterRect.
     void InternalOnEnterRect(TfrStrings& memo, TfrView* view);
+    void InternalOnBeginColumn(TfrBand* band);
+    void InternalOnPrintColumn(std::int32_t colNo, std::int32_t& width);
+    void InternalOnProgress(std::int32_t n);
     void InternalOnExportData(TfrView* view);
     void InternalOnExportText(std::int32_t x, std::int32_t y, const std::string& text, TfrView* view);
+
+    // One build pass: every template page formed into EMFPages, repeated
+    // per record of Dataset for rtMultiple. A sub-report that names no page
+    // or leads back to its own page is refused (zalb::Refusal) before the
+    // run starts.
+    virtual void DoBuildReport();
+    void PrepareDataSets();
+
+    // The prepared pages as a ".frp" file, written atomically.
+    void SavePreparedReport(const std::string& fileName);
+    void LoadPreparedReport(const std::string& fileName);
+
+    // ---- the run: preparation, lookup, output ----
+    std::string FileName; // "Sin título" until a template file is loaded
+    std::string PrintPageList;
+    std::int32_t PrintCopies = 0;
+
+    // One pass, or two when the template asks for them, under the progress
+    // window unless ShowProgress is false or OnProgress is set. False when a
+    // single-pass run under the window was cancelled. Any exception other
+    // than a band calculation error closes the window, ends the run (pages
+    // done, values unsorted, the engine's current state as before) and
+    // reaches the caller.
+    bool PrepareReport();
+    // Prepares, then shows a calculation error in the error box (and clears
+    // the pages) or the prepared pages.
+    void ShowReport();
+    // Hands the prepared pages to the preview hook, when there are any.
+    void ShowPreparedReport();
+    // Parser hooks of a run: every identifier and every function call.
+    void BindParser();
+    void GetVariableValue(const std::string& name, TfrVariant& value);
+    void OnGetParsFunction(const std::string& name, const TfrVariant& p1, const TfrVariant& p2,
+                           const TfrVariant& p3, std::string& val);
+
+    // Writes every prepared page through a filter made on a temporary file
+    // beside `fileName`; the file replaces the target only after the
+    // filter's Finish, so a failed export leaves the old file (or none) and
+    // raises. Cancel does not stop an export.
+    void ExportTo(const TfrFilterFactory& filter, const std::string& fileName);
+    template <class Filter>
+    void ExportTo(const std::string& fileName)
+    {
+        ExportTo([](std::ostream& stream) { return std::make_unique<Filter>(stream); }, fileName);
+    }
+
+    // Prints the pages of the list ("1,3,5-7"; empty: all) `copies` times
+    // each, page by page. A list piece that is no number raises before any
+    // job starts; so does a missing system printer.
+    void PrintPreparedReport(const std::string& pageList, std::int32_t copies);
+    // Switches the engine's printer; on failure the error box tells the user,
+    // the old printer stays and the result is false.
+    bool ChangePrinter(int oldIndex, int newIndex);
+
+    // The variable list: categories, and their variables after a blank.
+    int FindVariable(const std::string& name) const;
+    void SetVars(const TfrStrings& lines) { Variables = lines; }
+    void GetCategoryList(TfrStrings& list) const;
+    // Past the last category the list stays empty.
+    void GetVarList(int category, TfrStrings& list) const;
+
+    // Template files. A missing or unreadable file raises zalb::Failure;
+    // saving writes atomically.
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName);
+    // A template file with a description and an optional picture before the
+    // body; with `load` false only the description and picture are read.
+    void LoadTemplate(const std::string& fileName, TfrStrings& description, TfrPicture* picture, bool load);
+    void SaveTemplate(const std::string& fileName, const TfrStrings& description, const TfrPicture* picture);
 
     TfrView* FindObject(std::string_view name) const;
     // A template that cannot be read raises zalb::Failure: a version above 23
@@ -498,7 +815,50 @@ public:
     void ReadBinaryData(TfrStream& stream);
     void WriteBinaryData(TfrStream& stream);
     void SetPrinterTo(const std::string& name);
+
+private:
+    bool DoPrepareReport();
+    void BuildBeforeModal();
+    void PrintBeforeModal();
+    void DoPrintReport(const std::string& pageList, std::int32_t copies);
+
+    TfrDataset* dataset_ = nullptr;
 };
+
+// Templates kept in a database table: an integer key in the first field and
+// the template stream in the second (a blob).
+class TfrTemplateTable {
+public:
+    virtual ~TfrTemplateTable() = default;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool Eof() const = 0;
+    virtual std::int64_t Key() const = 0;
+    virtual std::string Blob() const = 0;
+    virtual void Edit() = 0;   // the current record
+    virtual void Append() = 0; // a new record
+    virtual void SetKey(std::int64_t key) = 0;
+    virtual void SetBlob(const std::string& bytes) = 0;
+    virtual void Post() = 0;
+};
+
+// The first record whose key is `number` replaces the template; none leaves it.
+void frLoadFromDB(TfrReport& report, TfrTemplateTable& table, std::int64_t number);
+// Edits the first record of that key, or appends one.
+void frSaveToDB(TfrReport& report, TfrTemplateTable& table, std::int64_t number);
+
+// Several reports prepared one after another into the composite's pages.
+class TfrCompositeReport : public TfrReport {
+public:
+    using TfrReport::TfrReport;
+    const char* ClassName() const override { return "TfrCompositeReport"; }
+    std::vector<TfrReport*> Reports; // not owned
+    void DoBuildReport() override;
+};
+
+// The registered export filters.
+const std::vector<TfrExportFilterInfo>& frFilters();
+int frFiltersCount();
 
 // ---- datasets of bands ---------------------------------------------------------
 
@@ -514,3 +874,58 @@ TDataSet* GetDefaultDataSet();
 // another class raises; a name that finds nothing gives none. The dataset's
 // Init runs before it is handed out.
 void ResolveBandDataset(std::string_view text, TfrDataset*& dataSet, bool& owned);
+
+// ---- the running build ------------------------------------------------------------------
+
+// The report whose prepared pages the run fills (MasterReport, else
+// CurReport), and its stop flag.
+TfrReport* frRunReport();
+bool frTerminated();
+// Appends a prepared page with the paper of `page`; at the
+// page limit the run stops with a calculation error instead.
+bool frAddPreparedPage(const TfrPage& page);
+// Runs a band's script through frInterpretator when one is installed.
+void frRunScript(const TfrStrings& script);
+// Records a calculation error of the run (ErrorFlag, ErrorStr naming the
+// current object's lines, `detail`, the report and the band's kind) and
+// stops the run. Either of band and current object may be missing.
+void frCalcError(const TfrBand* band, std::string_view detail);
+
+// ---- value formatting, functions and script access ----------------------------
+
+// Display format codes: bits 0-7 the decimal separator, 8-15 the decimals,
+// 16-23 the preset (4: the format string), 24-27 the category.
+enum TfrFormatCategory : std::int32_t { fcText = 0, fcNumber = 1, fcDate = 2, fcTime = 3, fcBoolean = 4 };
+constexpr std::int32_t frFormatCode(int category, int preset, int decimals = 0, char separator = 0)
+{
+    return (category << 24) | ((preset & 0xFF) << 16) | ((decimals & 0xFF) << 8) |
+           static_cast<unsigned char>(separator);
+}
+
+// The text of a value in a format: one blank for an empty value; a value the
+// format cannot take gives its plain text. The separators are arguments of
+// the formatter, so nothing process-wide changes.
+std::string frFormatValue(const TfrVariant& value, std::int32_t code, const std::string& pattern);
+// The plain text of a value as a person reads it (reals with the regional
+// decimal separator).
+std::string frValueText(const TfrVariant& value);
+
+// Splits a bracketed text at its first " #" into the name and a format
+// suffix ("N10,2", "3", "Ddd/mm/yyyy", "Thh:nn", "BNo;Si"); code and pattern
+// keep their values when there is no suffix the reader knows. A fixed-form
+// separator without decimals ("N10.") raises zalb::Failure.
+void frReadFormatSuffix(const std::string& text, std::string& name, std::int32_t& code, std::string& pattern);
+
+// The standard functions: AVG COUNT FORMATDATETIME FORMATFLOAT INPUT LOWERCASE
+// MAX MIN NAMECASE STRTODATE STRTOTIME SUM UPPERCASE (in that order). Texts are
+// returned between quotes; the parser doubles the quotes inside them when it
+// puts the result back into the expression.
+class TfrStdFunctionLibrary : public TfrFunctionLibrary {
+public:
+    TfrStdFunctionLibrary();
+    void DoFunction(int fno, const TfrVariant& p1, const TfrVariant& p2, const TfrVariant& p3,
+                    TfrVariant& val) override;
+};
+
+// The engine's script interpreter (made at start-up).
+std::unique_ptr<TfrInterpretator> frCreateInterpretator();

@@ -339,7 +339,10 @@ void TfrValues::WriteBinaryData(TfrStream& stream) const
 
 // ---- TfrReport -------------------------------------------------------------------------
 
-TfrReport::TfrReport(TfrComponent* owner, std::string name) : TfrComponent(owner, std::move(name)) {}
+TfrReport::TfrReport(TfrComponent* owner, std::string name)
+    : TfrComponent(owner, std::move(name)), FileName(frLoadStr(55209))
+{
+}
 TfrReport::~TfrReport() = default;
 
 TfrView* TfrReport::FindObject(std::string_view name) const

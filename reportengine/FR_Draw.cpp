@@ -2,6 +2,7 @@
 // and the band, sub-report, picture and line objects.
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_Intrp.h"
 #include "reportengine/Fr_const.h"
 
 #include <QImage>
@@ -39,7 +40,7 @@ void TfrView::RunScript()
 {
     if (Script.empty())
         return;
-    if (TfrInterpretator* interpreter = frEngine().frInterpretator)
+    if (TfrInterpretator* interpreter = frEngine().frInterpretator.get())
         interpreter->DoScript(Script);
 }
 

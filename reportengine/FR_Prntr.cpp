@@ -253,3 +253,37 @@ void TfrPrinter::FillPrnInfo(TfrPrnInfo& info) const
     info.PrintWidth = roundToInt(info.DevicePrintWidth * kx);
     info.PrintHeight = roundToInt(info.DevicePrintHeight * ky);
 }
+
+// ---- print jobs ----------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void cannotPrint()
+{
+    throw zalb::Failure("this printer cannot print");
+}
+
+} // namespace
+
+void IfrSystemPrinters::BeginDoc(const std::string& /*title*/)
+{
+    cannotPrint();
+}
+
+void IfrSystemPrinters::NewPage()
+{
+    cannotPrint();
+}
+
+void IfrSystemPrinters::EndDoc() {}
+void IfrSystemPrinters::Abort() {}
+
+QPaintDevice* IfrSystemPrinters::PaintDevice()
+{
+    return nullptr;
+}
+
+QPainter* IfrSystemPrinters::Painter()
+{
+    return nullptr;
+}

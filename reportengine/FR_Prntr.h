@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+class QPaintDevice;
+
 // Page units: 93/1.022 per inch horizontally, 93/1.015 vertically (not square).
 // Paper sizes are in tenths of a millimetre.
 constexpr double frUnitsPerInchX = 93.0 / 1.022;
@@ -68,6 +71,16 @@ public:
     virtual std::vector<int> PaperCodes() const = 0;
     virtual std::vector<std::string> PaperNames() const = 0;
     virtual void ApplyDeviceMode(const TfrDeviceModeRequest& request) = 0;
+
+    // The print job on the selected printer, with its paper: pages are drawn
+    // through Painter() (active from BeginDoc to EndDoc or Abort) on
+    // PaintDevice(). A job that cannot start or go on raises zalb::Failure.
+    virtual void BeginDoc(const std::string& title);
+    virtual void NewPage();
+    virtual void EndDoc();
+    virtual void Abort();
+    virtual QPaintDevice* PaintDevice();
+    virtual QPainter* Painter();
 };
 
 // The engine's printer: the system printers plus one virtual printer, the
@@ -86,6 +99,8 @@ public:
     void FillPrnInfo(TfrPrnInfo& info) const;
     void GetSettings();
     void SetSettings();
+    // No paper in force: the next SetPrinterInfo applies its paper in full.
+    void ForgetPaper() { paperSize_ = -1; }
 
     const std::vector<std::string>& Printers() const { return printers_; }
     int PrinterIndex() const { return printerIndex_; }
@@ -101,6 +116,8 @@ public:
     std::int32_t PaperHeight() const { return paperHeight_; }
     int Orientation() const { return orientation_; }
     const TfrDeviceSettings& Device() const { return device_; }
+    // The system printers bound (none: only the virtual printer exists).
+    IfrSystemPrinters* System() const { return system_.get(); }
 
 private:
     std::shared_ptr<IfrSystemPrinters> system_;

@@ -4,6 +4,7 @@
 #include "reportengine/FR_State.h"
 
 #include <QPageLayout>
+#include <QPainter>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,7 +31,19 @@ TfrQtSystemPrinters::TfrQtSystemPrinters() : printer_(std::make_unique<QPrinter>
         printer_->setPrinterName(QString::fromStdString(names_[static_cast<std::size_t>(current_)]));
 }
 
-TfrQtSystemPrinters::~TfrQtSystemPrinters() = default;
+TfrQtSystemPrinters::TfrQtSystemPrinters(const std::string& pdfFileName)
+    : toPdf_(true), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(QString::fromStdString(pdfFileName));
+    names_.push_back(pdfFileName);
+}
+
+TfrQtSystemPrinters::~TfrQtSystemPrinters()
+{
+    if (painter_)
+        Abort();
+}
 
 std::vector<std::string> TfrQtSystemPrinters::PrinterNames() const
 {
@@ -47,6 +60,8 @@ void TfrQtSystemPrinters::Select(int index)
     if (index < 0 || index >= static_cast<int>(names_.size()))
         throw zalb::Failure("printer index " + std::to_string(index) + " out of range");
     current_ = index;
+    if (toPdf_)
+        return;
     printer_->setPrinterName(QString::fromStdString(names_[static_cast<std::size_t>(index)]));
     if (!printer_->isValid())
         throw zalb::Failure("printer \"" + names_[static_cast<std::size_t>(index)] + "\" cannot be selected");
@@ -106,6 +121,56 @@ void TfrQtSystemPrinters::ApplyDeviceMode(const TfrDeviceModeRequest& r)
         throw zalb::Failure("the printer cannot take paper " + std::to_string(r.PaperSize));
     printer_->setPageOrientation(r.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer_->setCopyCount(r.Copies);
+}
+
+void TfrQtSystemPrinters::BeginDoc(const std::string& title)
+{
+    if (painter_)
+        throw zalb::Failure("a print job is already running on \"" + printer_->printerName().toStdString() + "\"");
+    printer_->setDocName(QString::fromStdString(title));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        throw zalb::Failure("the printer \"" + names_[static_cast<std::size_t>(current_)] +
+                            "\" cannot start the job \"" + title + "\"");
+    }
+}
+
+void TfrQtSystemPrinters::NewPage()
+{
+    if (!painter_ || !printer_->newPage())
+        throw zalb::Failure("the printer \"" + names_[static_cast<std::size_t>(current_)] +
+                            "\" cannot start a new page");
+}
+
+void TfrQtSystemPrinters::EndDoc()
+{
+    if (!painter_)
+        return;
+    const bool ended = painter_->end();
+    painter_.reset();
+    if (!ended)
+        throw zalb::Failure("the printer \"" + names_[static_cast<std::size_t>(current_)] +
+                            "\" did not finish the job");
+}
+
+void TfrQtSystemPrinters::Abort()
+{
+    if (!painter_)
+        return;
+    printer_->abort();
+    painter_->end();
+    painter_.reset();
+}
+
+QPaintDevice* TfrQtSystemPrinters::PaintDevice()
+{
+    return printer_.get();
+}
+
+QPainter* TfrQtSystemPrinters::Painter()
+{
+    return painter_.get();
 }
 
 void frUseQtPrinters()

@@ -2,10 +2,14 @@
 
 #include <clocale>
 
+#include "platform/DateTime.h"
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_Intrp.h"
 #include "reportengine/FR_Pars.h"
+#include "reportengine/FR_progr.h"
 #include "reportengine/FR_Prntr.h"
+#include "reportengine/FR_Rich.h"
 #include "reportengine/FR_Shape.h"
 #include "reportengine/Fr_const.h"
 
@@ -71,8 +75,10 @@ void frStartup()
         for (int x = 0; x < 8; ++x)
             e.BandBrushBitmap[static_cast<std::size_t>(y * 8 + x)] = (x + y) % 2 == 0 ? kWhite : kSilver;
 
-    // 2. The standard function library registers here once it exists.
-    // 3. The progress window belongs to the engine's window target.
+    // 2. The standard function library.
+    frRegisterFunctionLibrary([] { return std::make_unique<TfrStdFunctionLibrary>(); });
+    // 3. The progress window: headless until the window target installs its dialog.
+    e.frProgressForm = std::make_unique<TfrHeadlessProgressForm>();
 
     // 4. Default charset of old streams.
     e.frCharset = static_cast<std::int32_t>(frStrToInt(frLoadStr(55337)));
@@ -85,8 +91,12 @@ void frStartup()
     e.frTimeFormats = loadTexts(55179, 4);
     e.DecimalSeparator = processDecimalSeparator();
 
-    // 6. Parser, compressor, hook list.
+    // 6. Parser, interpreter, script variables, compressor, hook list.
     e.frParser = std::make_unique<TfrParser>();
+    e.frInterpretator = frCreateInterpretator();
+    e.frVariables = std::make_unique<TfrVariables>();
+    if (!e.Now)
+        e.Now = [] { return zalb::datetime::now(); };
     e.frCompressor = std::make_unique<TfrCompressor>();
     e.HookObjects.clear();
 
@@ -101,6 +111,7 @@ void frStartup()
 
     // The engine's own add-in classes, in module order.
     frShapeStartup();
+    frRichStartup();
 }
 
 void frShutdown()
@@ -108,13 +119,17 @@ void frShutdown()
     TfrEngine& e = frEngine();
     if (!e.Started)
         return;
+    frRichShutdown();
     frShapeShutdown();
 
     e.BandBrushBitmap = {};
     e.SMemo.clear();
+    e.frProgressForm.reset();
     e.TempBitmap.reset();
     e.frFunctions.clear();
     e.frParser.reset();
+    e.frInterpretator.reset();
+    e.frVariables.reset();
     e.frCompressor.reset();
     e.HookObjects.clear();
 

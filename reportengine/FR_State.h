@@ -1,9 +1,11 @@
 #pragma once
+#include "reportengine/FR_Pars.h"
 #include "reportengine/Fr_utils.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ class TDataSet;
 class TfrBand;
 class TfrExportFilter;
 class TfrFunctionLibrary;
+class TfrInterpretator;
+class TfrVariables;
+class IfrProgressForm;
 class TfrObjEditorForm;
 class TfrPage;
 class TfrParser;
@@ -29,14 +34,6 @@ class TfrForm;
 class TfrReportDesigner;
 class TfrTempBitmap;
 class QTextDocument;
-
-// The script interpreter objects and bands run their scripts through (none
-// until one is installed).
-class TfrInterpretator {
-public:
-    virtual ~TfrInterpretator() = default;
-    virtual void DoScript(const TfrStrings& script) = 0;
-};
 
 enum TfrDocMode : std::uint8_t { dmDesigning = 0, dmPrinting = 1 };
 
@@ -58,13 +55,18 @@ struct TfrCurrentState {
     bool FootersDrawn = false;
     std::int32_t PreviousY = 0;
     std::int32_t PreviousBottomY = 0;
+    // The report after this one continues on its last prepared page (set
+    // only by a composite report).
+    bool NextReportAppends = false;
     // Height of the text last wrapped by a memo (page units, or device pixels
     // while it is drawn).
     std::int32_t WrappedHeight = 0;
 };
 
 using TfrObjectFactory = std::function<std::unique_ptr<TfrView>()>;
-using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>()>;
+// A filter writes to the open output stream it is made with.
+// A filter writes to the output stream it is made with.
+using TfrFilterFactory = std::function<std::unique_ptr<TfrExportFilter>(std::ostream& stream)>;
 using TfrLibraryFactory = std::function<std::unique_ptr<TfrFunctionLibrary>()>;
 
 struct TfrAddInObjectInfo {
@@ -119,7 +121,6 @@ struct TfrEngine {
     std::vector<std::string> frTimeFormats; // 4
 
     std::unique_ptr<TfrParser> frParser;
-    TfrInterpretator* frInterpretator = nullptr; // not owned
     // The measuring surface (FR_Canvas.h) and the hidden rich-text document
     // in which rich objects expand and measure their text (FR_Rich.h).
     std::unique_ptr<TfrTempBitmap> TempBitmap;
@@ -138,6 +139,30 @@ struct TfrEngine {
     std::int32_t NextObjectId = 0;
     // Band titles in the designer's look of bands.
     bool ShowBandTitles = true;
+
+    // Run state of a preparation, print or export (one report at a time).
+    double ReportDate = 0; // date and time of day when the preparation started
+    double ReportTime = 0;
+    std::int32_t TotalPages = 0;
+    bool FirstPassTerminated = false;
+    TfrVariant LastValue;        // the value of the latest bracketed expression
+    std::string EvaluatingName;  // the name being evaluated as an expression
+    int ValueNesting = 0;        // report-value expressions being evaluated
+    // Objects and bands run their scripts through it (FR_Intrp.h).
+    std::unique_ptr<TfrInterpretator> frInterpretator;
+    std::unique_ptr<TfrVariables> frVariables;
+    // Headless by default; the window target installs the dialog.
+    std::unique_ptr<IfrProgressForm> frProgressForm;
+
+    // What the engine asks of the user, filled by the window target; headless
+    // runs keep the defaults (an input gives its default text, an error box
+    // shows nothing, a preview opens nothing).
+    std::function<std::string(const std::string& caption, const std::string& prompt, const std::string& text)>
+        InputQuery;
+    std::function<void(const std::string& text, const std::string& caption)> ErrorBox;
+    std::function<void(TfrReport& report, const std::string& caption)> ShowPreview;
+    // The wall clock of DATE and TIME (tests put their own).
+    std::function<double()> Now;
 
     // The program's forms and data modules that "Form.Component" names reach
     // (see FR_Comp.h); they enter and leave the list themselves, so shut-down

@@ -1,5 +1,7 @@
 #include "reportengine/Fr_const.h"
 
+#include "platform/Translation.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -136,7 +138,8 @@ std::string frLoadStr(int number)
                                [](const TextEntry& e, int n) { return e.number < n; });
     if (it == std::end(kTexts) || it->number != number)
         return {};
-    return it->text;
+    // The program's catalogue carries the engine's texts too.
+    return zalb::translation::translateIn(zalb::translation::defaultDomain, it->text);
 }
 
 int frLoadStrCount()

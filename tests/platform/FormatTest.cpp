@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
+
+#include <QLocale>
 
 namespace {
 
@@ -56,6 +59,45 @@ TEST(Format, StampsReadOnlyWhenValid)
     for (const char* bad : {"00000000000000", "20241313101500", "2024", "", "20240230101500"})
         EXPECT_FALSE(readStamp(bad, value)) << bad;
     EXPECT_FALSE(readStamp(nullptr, value));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Format, MonthNamesFollowTheSystemLocale)
+{
+    const QLocale saved;
+    const TDateTime value = zalb::datetime::encodeDate(1998, 11, 15);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const std::string shortName = QLocale().monthName(11, QLocale::ShortFormat).toStdString();
+    EXPECT_EQ(zalb::format::formatDateTime("d mmm yyyy", value), "15 " + shortName + " 1998");
+    EXPECT_EQ(zalb::format::formatDateTime("d mmmm yyyy", value), "15 noviembre 1998");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(zalb::format::formatDateTime("d mmmm yyyy", value), "15 November 1998");
+    EXPECT_EQ(zalb::format::formatDateTime("hh:mm mmm", value), "00:00 Nov") << "mm after hh stays the minute";
+    QLocale::setDefault(saved);
+}
+
+TEST(Format, SeparatorsAreArguments)
+{
+    using namespace zalb::format;
+    const std::tuple<std::string, double, char, char, const char*> rows[] = {
+        {"#,##0.00", 1234.5, ',', '.', "1.234,50"}, {"0.00", 1234.5, ',', '.', "1234,50"},
+        {"###.##", 1234.5, '.', ',', "1234.5"},     {"", 1234.5, ',', '.', "1234,5"},
+        {"", 1e20, '.', ',', "1E20"},               {"", 0.00001, '.', ',', "1E-5"},
+        {"", 0.0001, '.', ',', "0.0001"},
+    };
+    for (const auto& [pattern, value, dec, thou, expected] : rows)
+        EXPECT_EQ(formatFloat(pattern, value, dec, thou), expected) << "pattern '" << pattern << "' " << value;
+    EXPECT_EQ(formatFixed(1234.5, 2, ','), "1234,50");
+    EXPECT_EQ(formatFixed(1234.5, 0, '.'), "1235");
+    EXPECT_EQ(formatFixed(-0.125, 2, '.'), "-0.13");
+    EXPECT_EQ(formatThousands(1234567.891, 2, ',', '.'), "1.234.567,89");
+    EXPECT_EQ(formatThousands(12, 1, '.', ','), "12.0");
+    EXPECT_EQ(formatFixed(1e20, 2, '.'), "1E20") << "beyond 15 integer digits";
+    EXPECT_EQ(formatGeneral(-2.5, ','), "-2,5");
+    EXPECT_EQ(formatFloat("0.00", 3.14159), "3.14") << "the default separators stay '.' and ','";
 }
 
 } // namespace

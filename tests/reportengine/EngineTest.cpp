@@ -107,39 +107,48 @@ TEST(EngineStartup, StatesAndRegistrationOrder)
     EXPECT_EQ(e.BandBrushBitmap[9], 0xFFFFFFu);
 
     // The engine's own add-ins come first, once; later modules append.
-    ASSERT_EQ(e.frAddIns.size(), 1u);
+    ASSERT_EQ(e.frAddIns.size(), 2u);
     EXPECT_EQ(e.frAddIns[0].ClassName, "TfrShapeView");
     EXPECT_EQ(e.frAddIns[0].Hint, "");
+    EXPECT_EQ(e.frAddIns[1].ClassName, "TfrRichView") << "the rich-text object after the shape";
+    EXPECT_EQ(e.frAddIns[1].Hint, "");
+    ASSERT_NE(e.RichRenderer, nullptr);
+    ASSERT_NE(e.TempBitmap, nullptr);
     RecordingDesigner designer;
     e.frDesigner = &designer;
     frRegisterObject("TfrSeriesView", [] { return std::make_unique<TfrShapeView>(); }, nullptr, "series", nullptr);
     frRegisterObject("TfrZALBView", [] { return std::make_unique<TfrShapeView>(); }, nullptr, "zalb", nullptr);
     frRegisterTool("tool", nullptr, [] {});
     e.frDesigner = nullptr;
-    EXPECT_EQ(designer.objects, (std::vector<std::string>{"series#11", "zalb#12"}));
+    EXPECT_EQ(designer.objects, (std::vector<std::string>{"series#12", "zalb#13"}));
     EXPECT_EQ(designer.tools, std::vector<std::string>{"tool"});
-    ASSERT_EQ(e.frAddIns.size(), 3u);
-    EXPECT_EQ(e.frAddIns[1].ClassName, "TfrSeriesView");
-    EXPECT_EQ(e.frAddIns[2].ClassName, "TfrZALBView");
+    ASSERT_EQ(e.frAddIns.size(), 4u);
+    EXPECT_EQ(e.frAddIns[2].ClassName, "TfrSeriesView");
+    EXPECT_EQ(e.frAddIns[3].ClassName, "TfrZALBView");
     frRegisterExportFilter(nullptr, "Adobe PDF (*.pdf)", "*.pdf");
     ASSERT_EQ(e.frFilters.size(), 1u);
     EXPECT_EQ(e.frFilters[0].FileMask, "*.pdf");
 
-    frRegisterFunctionLibrary([] { return std::make_unique<DummyLibrary>(); });
+    // Start-up registers the standard library first; later libraries append.
     ASSERT_EQ(e.frFunctions.size(), 1u);
-    EXPECT_EQ(e.frFunctions[0]->List, (TfrStrings{"alpha", "ZED"}));
+    EXPECT_EQ(e.frFunctions[0]->List.size(), 13u);
+    frRegisterFunctionLibrary([] { return std::make_unique<DummyLibrary>(); });
+    ASSERT_EQ(e.frFunctions.size(), 2u);
+    EXPECT_EQ(e.frFunctions[1]->List, (TfrStrings{"alpha", "ZED"}));
     TfrVariant v;
-    EXPECT_TRUE(e.frFunctions[0]->OnFunction("zed", {}, {}, {}, v));
+    EXPECT_TRUE(e.frFunctions[1]->OnFunction("zed", {}, {}, {}, v));
     EXPECT_EQ(v, TfrVariant(1));
-    EXPECT_FALSE(e.frFunctions[0]->OnFunction("other", {}, {}, {}, v));
+    EXPECT_FALSE(e.frFunctions[1]->OnFunction("other", {}, {}, {}, v));
 
     frShutdown();
     EXPECT_TRUE(e.frAddIns.empty());
     EXPECT_TRUE(e.frFilters.empty());
     EXPECT_TRUE(e.frFunctions.empty());
     EXPECT_EQ(e.Prn, nullptr);
+    EXPECT_EQ(e.RichRenderer, nullptr);
+    EXPECT_EQ(e.TempBitmap, nullptr);
     frStartup();
-    ASSERT_EQ(e.frAddIns.size(), 1u) << "a new start-up registers once again";
+    ASSERT_EQ(e.frAddIns.size(), 2u) << "a new start-up registers once again";
 }
 
 TEST(EngineStartup, RegistriesGrowPastThirtyTwoEntries)
@@ -152,7 +161,7 @@ TEST(EngineStartup, RegistriesGrowPastThirtyTwoEntries)
     for (int i = 0; i < 40; ++i)
         frRegisterExportFilter(nullptr, "filter " + std::to_string(i), "*.x");
     TfrEngine& e = frEngine();
-    EXPECT_EQ(e.frAddIns.size(), 41u);
+    EXPECT_EQ(e.frAddIns.size(), 42u);
     EXPECT_EQ(e.frFilters.size(), 40u);
     const auto last = frCreateObject(gtAddIn, "TfrAddIn39");
     ASSERT_NE(last, nullptr);
