@@ -39,6 +39,9 @@ Answer run(QWidget* parent, MessageKind kind, const QString& text)
     case MessageKind::Confirmation:
         request.caption = QApplication::applicationDisplayName();
         break;
+    case MessageKind::Connection:
+        request.caption = tx("ERROR DE CONEXION");
+        break;
     default:
         request.caption = tx("ATENCIÓN");
         break;
@@ -52,6 +55,10 @@ Answer run(QWidget* parent, MessageKind kind, const QString& text)
     switch (kind) {
     case MessageKind::Plain:
         box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::Connection:
+        box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case MessageKind::Attention:
@@ -105,6 +112,11 @@ Answer askYesNoCancel(QWidget* parent, const QString& text)
 Answer askConfirmation(QWidget* parent, const QString& text)
 {
     return run(parent, MessageKind::Confirmation, text);
+}
+
+void showConnectionError(QWidget* parent, const QString& text)
+{
+    run(parent, MessageKind::Connection, text);
 }
 
 void setMessageResponder(MessageResponder r)

@@ -14,6 +14,7 @@ enum class MessageKind {
     YesNo,          // "ATENCIÓN", Yes/No
     YesNoCancel,    // "ATENCIÓN", Yes/No/Cancel
     Confirmation,   // the toolkit's confirmation box, Yes/No
+    Connection,     // "ERROR DE CONEXION", OK: a recorder's port or handshake failed
 };
 
 struct MessageRequest {
@@ -29,6 +30,7 @@ void showAttention(QWidget* parent, const QString& text);
 Answer askYesNo(QWidget* parent, const QString& text);
 Answer askYesNoCancel(QWidget* parent, const QString& text);
 Answer askConfirmation(QWidget* parent, const QString& text);
+void showConnectionError(QWidget* parent, const QString& text);
 
 // While set, the responder answers instead of a real box (tests).
 using MessageResponder = std::function<Answer(const MessageRequest&)>;

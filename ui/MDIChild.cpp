@@ -5,6 +5,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Gettext.h"
 #include "platform/Messages.h"
+#include "ui/FrameTables.h"
 #include "ui/ReportFrame.h"
 #include "ui/StudyFrame.h"
 #include "ui/StudyViews.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -87,6 +89,8 @@ TMDIChild::TMDIChild(QWidget* parent)
     splitter1->addWidget(tables);
     splitter1->addWidget(averages);
     splitter1->setStretchFactor(0, 1);
+    if (auto* frameTables = qobject_cast<TFrameTables*>(tables))
+        connect(frameTables->sbAverages, &QToolButton::toggled, this, &TMDIChild::sbAveragesClick);
     graphs = createStudyFrame(StudyFrameKind::Graphs, panelView);
     graphs->setObjectName("graphs");
     conclusion = createStudyFrame(StudyFrameKind::Conclusion, panelView);

@@ -1,5 +1,6 @@
 #include "ui/MainForm.h"
 
+#include "platform/DeviceNotice.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
 #include "platform/ShellOpen.h"
@@ -9,6 +10,9 @@
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
 #include "platform/ErrorGuard.h"
+#include "acquisition/FormClearRecorder.h"
+#include "acquisition/FormProtocolEditor.h"
+#include "acquisition/FormSourceConfig.h"
 #include "ui/FormOpenStudy.h"
 #include "platform/Format.h"
 #include "ui/Forms.h"
@@ -76,6 +80,25 @@ TMainForm::TMainForm(QWidget* parent)
     helpFileName = QString::fromStdString(translation::localeDir()) + "/" + tx("ZALB.pdf");
     setWindowIcon(applicationIcon());
     connect(mdi, &QMdiArea::subWindowActivated, this, &TMainForm::updateMenus);
+    notice = new TDeviceNotice(DeviceNoticeSources(), this);
+    connect(FileNew, &QAction::triggered, this, &TMainForm::fileNewExecute);
+    connect(StudyDemo, &QAction::triggered, this, [this] { fileStudyDataExecute(false); });
+    connect(StudyData, &QAction::triggered, this, [this] { fileStudyDataExecute(true); });
+    connect(DeviceLoad, &QAction::triggered, this, &TMainForm::deviceLoadExecute);
+    connect(ConfigAnalysis, &QAction::triggered, this, &TMainForm::configAnalysisExecute);
+    connect(ConfigSource, &QAction::triggered, this, [this] {
+        if (formSourceConfig)
+            formSourceConfig->exec();
+        updateMenus();
+    });
+    connect(UtilClearRecorder, &QAction::triggered, this, [this] {
+        if (formClearRecorder)
+            formClearRecorder->exec();
+    });
+    connect(ProtocolEdit, &QAction::triggered, this, [this] {
+        if (formProtocolEditor)
+            formProtocolEditor->exec();
+    });
     qApp->installEventFilter(this);
     updateMenus();
 }
@@ -464,10 +487,16 @@ void TMainForm::updateMenus()
     StudyUpdateResults->setEnabled(false);
     HelpIndex->setEnabled(false);
 
+    for (QAction* action : {FileNew, DeviceLoad, ConfigAnalysis, ConfigSource, UtilClearRecorder, ProtocolEdit})
+        action->setEnabled(true);
+    StudyDemo->setEnabled(hasChild);
+    StudyData->setEnabled(hasChild);
+    // The serial recorder is programmed from here; a memory card by its protocol editor.
+    DeviceLoad->setVisible(!zalbDatabase || zalbDatabase->readConfigString("acquisition/sourceName") != "qzt01");
+
     // Their dialogs and the report view are not part of the program yet.
-    for (QAction* action : {FileNew, DeviceLoad, StudyDemo, StudyData, FileSaveReport, FilePrintReport, FileOrganizer,
-                            FileImport, ConfigAnalysis, ConfigSource, ConfigInstitutionData, ConfigLanguage,
-                            UtilClearRecorder, ProtocolEdit, HelpAbout})
+    for (QAction* action : {FileSaveReport, FilePrintReport, FileOrganizer, FileImport, ConfigInstitutionData,
+                            ConfigLanguage, HelpAbout})
         action->setEnabled(false);
 }
 

@@ -8,6 +8,9 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class TZALBStudy;
+namespace zalb {
+class TDeviceNotice;
+}
 
 namespace zalb::ui {
 
@@ -38,6 +41,9 @@ public:
     // Tells the user, once, what the store repaired on its own at start-up
     // (an unreadable index kept aside and rebuilt, a study file left out).
     void showStoreWarnings();
+
+    // Tells the recorder windows that removable devices came or went.
+    TDeviceNotice* deviceNotice() const { return notice; }
 
     // The caption of a study window for a study.
     static QString studyCaption(TZALBStudy* study);
@@ -72,6 +78,11 @@ private:
     void updateExecute();
     void showToolbarExecute(bool wasSelected);
     void helpExecute();
+    // New study, study data and recorder actions.
+    void fileNewExecute();
+    void fileStudyDataExecute(bool parametersPage);
+    void deviceLoadExecute();
+    void configAnalysisExecute();
     void scheduleUpdate();
 
     QMdiArea* mdi = nullptr;
@@ -79,6 +90,7 @@ private:
     QWidget* panel1 = nullptr;
     QLabel* image1 = nullptr;
     QString helpFileName;
+    TDeviceNotice* notice = nullptr;
     bool updatePending = false;
 
 public:

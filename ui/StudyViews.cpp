@@ -1,5 +1,8 @@
 #include "ui/StudyViews.h"
 
+#include "ui/FrameAverages.h"
+#include "ui/FrameData.h"
+#include "ui/FrameTables.h"
 #include "ui/ReportFrame.h"
 #include "ui/StudyFrame.h"
 
@@ -25,9 +28,14 @@ public:
 
 } // namespace
 
-TStudyFrame* createStudyFrame(StudyFrameKind, QWidget* parent)
+TStudyFrame* createStudyFrame(StudyFrameKind kind, QWidget* parent)
 {
-    return new TStudyFrame(parent);
+    switch (kind) {
+    case StudyFrameKind::Tables: return new TFrameTables(parent);
+    case StudyFrameKind::Averages: return new TFrameAverages(parent);
+    case StudyFrameKind::Data: return new TFrameData(parent);
+    default: return new TStudyFrame(parent);
+    }
 }
 
 IReportFrame* createReportFrame(QWidget* parent)

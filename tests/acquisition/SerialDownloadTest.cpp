@@ -2,7 +2,7 @@
 #include "acquisition/SerialPortZALBDevice.h"
 #include "platform/Errors.h"
 #include "tests/acquisition/DeviceTestSupport.h"
-#include "tests/acquisition/RecorderSimulator.h"
+#include "tests/support/RecorderSimulator.h"
 
 #include <gtest/gtest.h>
 

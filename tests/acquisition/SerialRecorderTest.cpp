@@ -2,7 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/SerialPort.h"
 #include "tests/acquisition/DeviceTestSupport.h"
-#include "tests/acquisition/RecorderSimulator.h"
+#include "tests/support/RecorderSimulator.h"
 
 #include <gtest/gtest.h>
 

@@ -41,6 +41,7 @@ void startProgram()
     uitest::resetProgram();
     mainForm = new TMainForm();
     formOpenStudy = new TFormOpenStudy();
+    createRecorderForms();
     mainForm->resize(1024, 720);
     mainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainForm));
@@ -295,13 +296,13 @@ private slots:
         startProgram();
         openDirectly(1);
         mainForm->updateMenus();
-        for (const char* name : {"FileNew", "DeviceLoad", "StudyDemo", "StudyData", "FileSaveReport", "FilePrintReport",
-                                 "FileOrganizer", "FileImport", "ConfigAnalysis", "ConfigSource",
-                                 "ConfigInstitutionData", "ConfigLanguage", "UtilClearRecorder", "ProtocolEdit",
-                                 "HelpAbout", "StudyUpdateResults", "HelpIndex"})
+        for (const char* name : {"FileSaveReport", "FilePrintReport", "FileOrganizer", "FileImport",
+                                 "ConfigInstitutionData", "ConfigLanguage", "HelpAbout", "StudyUpdateResults",
+                                 "HelpIndex"})
             QVERIFY2(!mainForm->findChild<QAction*>(name)->isEnabled(), name);
         for (const char* name : {"FileOpen", "FileClose", "FileExit", "ShowGraphics", "ShowReport", "ActionNextView",
-                                 "HelpContents", "ActionShowToolbar"})
+                                 "HelpContents", "ActionShowToolbar", "FileNew", "DeviceLoad", "StudyDemo",
+                                 "StudyData", "ConfigAnalysis", "ConfigSource", "UtilClearRecorder", "ProtocolEdit"})
             QVERIFY2(mainForm->findChild<QAction*>(name)->isEnabled(), name);
         mainForm->activeChild()->getStudy()->modified = false;
     }

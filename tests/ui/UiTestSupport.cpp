@@ -70,6 +70,7 @@ void clearSettings()
 
 void resetProgram()
 {
+    ui::destroyRecorderForms();
     delete ui::formOpenStudy;
     ui::formOpenStudy = nullptr;
     delete ui::mainForm;
@@ -83,8 +84,10 @@ MessageRecorder::MessageRecorder()
     ui::setMessageResponder([this](const ui::MessageRequest& request) {
         requests.push_back(request);
         if (answers.empty())
-            return request.kind == ui::MessageKind::Plain || request.kind == ui::MessageKind::Attention ? ui::Answer::Ok
-                                                                                                        : ui::Answer::No;
+            return request.kind == ui::MessageKind::Plain || request.kind == ui::MessageKind::Attention ||
+                           request.kind == ui::MessageKind::Connection
+                       ? ui::Answer::Ok
+                       : ui::Answer::No;
         ui::Answer answer = answers.front();
         answers.pop_front();
         return answer;

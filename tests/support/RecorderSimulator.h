@@ -55,6 +55,54 @@ inline Record makeRecord(unsigned ps, unsigned pd, unsigned fc, unsigned minutes
     return r;
 }
 
+// What a recorder's exam header says, in the layout of the programming block.
+struct ExamHeaderFields {
+    std::string name, id;
+    int clock[6] = {2012, 10, 19, 14, 5, 0};  // year, month, day, hour, minute, (unused)
+    int start[6] = {2012, 10, 19, 14, 30, 0};
+    unsigned char awake[2] = {8, 0}, awakeInterval = 20;
+    unsigned char asleep[2] = {23, 0}, asleepInterval = 30;
+    unsigned char special[2] = {255, 255}, specialInterval = 255, specialEnd[2] = {255, 255};
+};
+
+// The 72-byte reply to 'T': one byte, the 70-byte block, one byte.
+inline Bytes makeExamHeader(const ExamHeaderFields& f)
+{
+    Bytes block(70, 0);
+    for (std::size_t i = 0; i < f.name.size() && i < 30; ++i)
+        block[i] = static_cast<unsigned char>(f.name[i]);
+    for (std::size_t i = 0; i < f.id.size() && i < 11; ++i)
+        block[30 + i] = static_cast<unsigned char>(f.id[i]);
+    auto putDate = [&](std::size_t at, const int* v) {
+        block[at] = static_cast<unsigned char>(v[0] >> 8);
+        block[at + 1] = static_cast<unsigned char>(v[0] & 0xFF);
+        for (int i = 1; i < 5; ++i)
+            block[at + 1 + i] = static_cast<unsigned char>(v[i]);
+    };
+    putDate(41, f.clock);
+    putDate(47, f.start);
+    block[55] = 255;
+    block[56] = 1;
+    block[57] = f.awake[0];
+    block[58] = f.awake[1];
+    block[59] = f.awakeInterval;
+    block[60] = f.asleep[0];
+    block[61] = f.asleep[1];
+    block[62] = f.asleepInterval;
+    block[63] = f.special[0];
+    block[64] = f.special[1];
+    block[65] = f.specialInterval;
+    block[66] = f.specialEnd[0];
+    block[67] = f.specialEnd[1];
+    block[68] = block[69] = 1;
+    Bytes header(72, 0);
+    header[0] = 0x99;
+    for (std::size_t i = 0; i < block.size(); ++i)
+        header[1 + i] = block[i];
+    header[71] = 0x77;
+    return header;
+}
+
 inline Record endRecord()
 {
     Record r{};

@@ -1,0 +1,7 @@
+#include "acquisition/AcquisitionSetup.h"
+
+TAcquisitionSetup& acquisitionSetup()
+{
+    static TAcquisitionSetup setup;
+    return setup;
+}
