@@ -342,13 +342,15 @@ public:
 // Base of export filters: every call is empty here; a filter overrides what it needs.
 class TfrExportFilter {
 public:
+    // A filter fed by hand, outside an export, has no output stream.
+    TfrExportFilter() = default;
     explicit TfrExportFilter(std::ostream& stream) : OutputStream(&stream) {}
     virtual ~TfrExportFilter();
     TfrExportFilter(const TfrExportFilter&) = delete;
     TfrExportFilter& operator=(const TfrExportFilter&) = delete;
 
     // Where the filter writes: a temporary file beside the target (not owned).
-    std::ostream* OutputStream;
+    std::ostream* OutputStream = nullptr;
 
     // Line chains for filters that collect text before writing it; each entry
     // is the first record of a chain, whose records the filter derives.

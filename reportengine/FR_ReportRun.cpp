@@ -522,13 +522,14 @@ void TfrReport::ExportTo(const TfrFilterFactory& filter, const std::string& file
     TfrEngine& e = frEngine();
     TfrCurrentState& cur = frCur();
     TExportFile file(fileName);
-    struct DropFilter {
-        std::unique_ptr<TfrExportFilter>& filter;
-        ~DropFilter() { filter.reset(); }
-    } drop{ExportFilter};
-    ExportFilter = filter(file.Stream());
-    if (!ExportFilter)
+    std::unique_ptr<TfrExportFilter> owned = filter(file.Stream());
+    if (!owned)
         throw zalb::Failure("no export filter for " + fileName);
+    struct Detach {
+        TfrExportFilter*& filter;
+        ~Detach() { filter = nullptr; }
+    } detach{ExportFilter};
+    ExportFilter = owned.get();
     ExportFilter->OnBeginDoc();
     cur.CurReport = cur.MasterReport = this;
     e.TotalPages = static_cast<std::int32_t>(EMFPages.Count());
@@ -547,7 +548,8 @@ void TfrReport::ExportTo(const TfrFilterFactory& filter, const std::string& file
         w.SetModalResult(mrOk);
     });
     ExportFilter->Finish();
-    ExportFilter.reset();
+    ExportFilter = nullptr;
+    owned.reset();
     file.Commit();
 }
 
