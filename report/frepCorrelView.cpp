@@ -5,6 +5,8 @@
 #include "study/Signal.h"
 #include "study/ZALBStudy.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 
@@ -230,14 +232,28 @@ void TfrCorrelView::drawDots(ChartCanvas& canvas, std::size_t s, int c, int d)
     const ChartAxes ax = axes();
     const Pen pen{static_cast<TColor>(series[s].color), 1};
     const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    // Every circle is the same few pixels: draw one and stamp it.
+    QImage stamp(8, 8, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    {
+        ChartCanvas circle(stamp);
+        circle.ellipse(2, 2, 6, 6, pen, nullptr);
+    }
+    std::vector<QPoint> marks;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (zalb::charts::fromRgb(stamp.pixel(x, y)) != zalb::charts::clWhite)
+                marks.emplace_back(x - 4, y - 4);
+    const TColor ink = static_cast<TColor>(series[s].color);
     std::vector<QPoint> points;
     int minX = 0, maxX = 0;
+    const PeriodTest inPeriod(range, snapshot);
     for (std::size_t i = 0; i < n; ++i) {
         const double xv = xValues[s * n + i];
         // A value beyond the axis (an artefact) is left out; the rest of the day stays.
         if (xv > xMax)
             continue;
-        if (!snapshot.validFlags[i] || !inRange(range, snapshot, snapshot.times[i]))
+        if (!snapshot.validFlags[i] || !inPeriod(snapshot.times[i]))
             continue;
         const QPoint p(toPixel(xv, Rounding::truncate), toPixel(yValues[s * n + i], Rounding::truncate));
         if (points.empty()) {
@@ -247,7 +263,8 @@ void TfrCorrelView::drawDots(ChartCanvas& canvas, std::size_t s, int c, int d)
         minX = std::min(minX, p.x());
         maxX = std::max(maxX, p.x());
         const int X = ax.x(p.x()), Y = ax.y(p.y());
-        canvas.ellipse(X - 2, Y - 2, X + 2, Y + 2, pen, nullptr);
+        for (const QPoint& mark : marks)
+            canvas.setPixel(X + mark.x(), Y + mark.y(), ink);
         points.push_back(p);
     }
     const double N = static_cast<double>(points.size());

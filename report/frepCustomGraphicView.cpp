@@ -327,21 +327,24 @@ void TfrCustomGraphicView::hatchedRect(ChartCanvas& canvas, int x1, int y1, int 
     }
 }
 
-bool TfrCustomGraphicView::inRange(std::uint8_t range, const zalb::report::ChartSnapshot& snapshot, double time)
+TfrCustomGraphicView::PeriodTest::PeriodTest(std::uint8_t range, const zalb::report::ChartSnapshot& snapshot)
 {
+    // Chart codes 1 asleep and 2 awake are the analysis' 2 and 1.
     switch (range) {
-    case 0: return true;
-    case 1:
-        return TZALBAnalyzer::periodContains(TZALBAnalyzer::PERIOD_ASLEEP, snapshot.periodTimeOfDay(0),
-                                             snapshot.periodTimeOfDay(1), time);
-    case 2:
-        return TZALBAnalyzer::periodContains(TZALBAnalyzer::PERIOD_AWAKE, snapshot.periodTimeOfDay(0),
-                                             snapshot.periodTimeOfDay(1), time);
-    case 3:
-        return TZALBAnalyzer::periodContains(TZALBAnalyzer::PERIOD_SPECIAL, snapshot.periodTimeOfDay(2),
-                                             snapshot.periodTimeOfDay(3), time);
-    default: return false;
+    case 0: period_ = TZALBAnalyzer::PERIOD_TOTAL; break;
+    case 1: period_ = TZALBAnalyzer::PERIOD_ASLEEP; break;
+    case 2: period_ = TZALBAnalyzer::PERIOD_AWAKE; break;
+    case 3: period_ = TZALBAnalyzer::PERIOD_SPECIAL; break;
+    default: period_ = 0xFF; break;
     }
+    const int first = range == 3 ? 2 : 0;
+    start_ = snapshot.periodTimeOfDay(first);
+    end_ = snapshot.periodTimeOfDay(first + 1);
+}
+
+bool TfrCustomGraphicView::PeriodTest::operator()(double time) const
+{
+    return TZALBAnalyzer::periodContains(period_, start_, end_, time);
 }
 
 // ---------------------------------------------------------------- streams

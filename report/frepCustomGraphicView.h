@@ -115,7 +115,15 @@ protected:
     static void hatchedRect(zalb::charts::Canvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color);
     // Whether a sample time belongs to the chart period `range` (0 whole,
     // 1 asleep, 2 awake, 3 special) by the analysis' own rule, every night.
-    static bool inRange(std::uint8_t range, const zalb::report::ChartSnapshot& snapshot, double time);
+    class PeriodTest {
+    public:
+        PeriodTest(std::uint8_t range, const zalb::report::ChartSnapshot& snapshot);
+        bool operator()(double time) const;
+
+    private:
+        std::uint8_t period_;
+        double start_ = 0, end_ = 0;
+    };
 
     // Text metrics and output with the chart font of this drawing.
     int textWidth(const std::string& text) const;

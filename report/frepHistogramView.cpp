@@ -231,8 +231,9 @@ void TfrHistogramView::drawBar(ChartCanvas& canvas, std::size_t s)
     std::array<int, 40> counters{};
     int total = 0;
     const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    const PeriodTest inPeriod(range, snapshot);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!snapshot.validFlags[i] || !inRange(range, snapshot, snapshot.times[i]))
+        if (!snapshot.validFlags[i] || !inPeriod(snapshot.times[i]))
             continue;
         // Pulse pressure may be negative: the classes are 0 to 39.
         const int cls = std::clamp(toPixel(value(s, i) / width, Rounding::truncate), 0, 39);

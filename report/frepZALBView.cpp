@@ -117,12 +117,20 @@ void TfrZALBView::drawZALB(ChartCanvas& canvas)
     if (upper.empty())
         return;
     if (viewStyle == 0) {
-        // Along the systolic points and back along the diastolic ones.
+        // Along the systolic points and back along the diastolic ones. The
+        // samples run left to right, so the even-odd fill of that outline is
+        // the band between each pair of neighbours: filled piece by piece, as
+        // one polygon of thousands of edges costs far more.
+        if (upper.size() == 1) {
+            canvas.polygon({upper[0], lower[0], upper[0]}, bandGreen, nullptr);
+        }
+        for (std::size_t k = 0; k + 1 < upper.size(); ++k)
+            canvas.polygon({upper[k], upper[k + 1], lower[k + 1], lower[k]}, bandGreen, nullptr);
         std::vector<QPoint> outline = upper;
         outline.insert(outline.end(), lower.rbegin(), lower.rend());
         outline.push_back(upper.front());
         const Pen pen{static_cast<TColor>(series[0].color), 2};
-        canvas.polygon(outline, bandGreen, &pen);
+        canvas.polyline(outline, pen);
         return;
     }
     const Pen pen{pressureGreen, 2};

@@ -50,7 +50,7 @@ TEST(ChartPictures, EachChartObjectAsExported)
     TZALBStudy& study = day.s.study;
 
     TfrSeriesView series;
-    series.SetBounds(0, 0, 700, 180);
+    series.SetBounds(84, 108, 616, 140); // the template's placeholders
     series.setStudy(&study);
     series.AddSeries("FC", 0, true);
     series.setValueLimits(40, 120);
@@ -62,7 +62,7 @@ TEST(ChartPictures, EachChartObjectAsExported)
 
     for (int style = 0; style < 4; ++style) {
         TfrZALBView main;
-        main.SetBounds(0, 0, 700, 260);
+        main.SetBounds(76, 120, 633, 266);
         main.setStudy(&study);
         main.setViewStyle(static_cast<std::uint8_t>(style));
         main.setValueLimits(40, 200);
@@ -72,11 +72,11 @@ TEST(ChartPictures, EachChartObjectAsExported)
     }
 
     TfrHistogramView histogram;
-    histogram.SetBounds(0, 0, 330, 200);
+    histogram.SetBounds(72, 95, 158, 142);
     histogram.setStudy(&study);
     histogram.AddSeries("PS", 0xFF0000, true);
     histogram.setRange(2);
-    histogram.setValueLimits(0, 200, 0, 50);
+    histogram.setValueLimits(0, 200, 0, 46);
     histogram.setScaleInterval(10, 10);
     histogram.setNumberFormat("0");
     histogram.setTitle("Presión sistólica, periodo de actividad");
@@ -84,7 +84,7 @@ TEST(ChartPictures, EachChartObjectAsExported)
     reporttest::savePicture(draw(histogram), "TfrHistogramView");
 
     TfrCorrelView correl;
-    correl.SetBounds(0, 0, 330, 200);
+    correl.SetBounds(76, 102, 208, 208);
     correl.setStudy(&study);
     correl.AddSeries("PS", "PD", 0x008000, true);
     correl.setValueLimits(50, 200, 30, 130);
@@ -95,7 +95,7 @@ TEST(ChartPictures, EachChartObjectAsExported)
     reporttest::savePicture(draw(correl), "TfrCorrelView");
 
     TfrCosinorView cosinor;
-    cosinor.SetBounds(0, 0, 330, 330);
+    cosinor.SetBounds(0, 0, 208, 250);
     std::memcpy(cosinor.snapshot.periodTimes.data(), "23:0007:0013:0015:00", 20);
     cosinor.series = {{"PS", 0x0000FF, true}, {"PD", 0xFF0000, true}, {"FC", 0x008000, true}};
     cosinor.snapshot.seriesCount = 3;

@@ -76,6 +76,29 @@ TEST(AnalyzerPeriods, WhichSamplesBelongToWhichPeriod)
     }
 }
 
+// The one membership rule, as other readers of a series (the report's
+// charts) call it: the same answer as the analyzers for every sample of
+// three days, boundary instants included.
+TEST(AnalyzerPeriods, PeriodContainsIsTheAnalyzersRule)
+{
+    Series s;
+    std::vector<Sample> samples;
+    for (int i = 0; i < 3 * 96; ++i)
+        samples.push_back({i / 96.0 + hm(10, 0), 120, 80, 70});
+    fill(s, samples);
+    const std::pair<double, double> intervals[] = {
+        {hm(23, 0), hm(7, 0)}, {hm(1, 0), hm(6, 0)}, {hm(22, 0), hm(6, 0)}, {hm(12, 0), hm(14, 0)}, {0, 0}};
+    for (const auto& [start, end] : intervals)
+        for (std::uint8_t period = 0; period < 4; ++period) {
+            TZALBAnalyzer analyzer(&s, period);
+            analyzer.setInterval(start, end);
+            for (int i = 0; i < s.size(); ++i)
+                ASSERT_EQ(TZALBAnalyzer::periodContains(period, start, end, s.getTime(i)), analyzer.inPeriod(i))
+                    << "period " << int(period) << " interval " << start << "-" << end << " sample " << i;
+        }
+    EXPECT_FALSE(TZALBAnalyzer::periodContains(7, hm(23, 0), hm(7, 0), day0)) << "no such period";
+}
+
 TEST(AnalyzerPeriods, BoundaryInstantsFollowTheDoubleArithmetic)
 {
     // At the two boundary instants the result is whatever the arithmetic
