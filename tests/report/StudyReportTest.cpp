@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -666,4 +667,69 @@ TEST_F(StudyReportTranslation, StudyWithoutAnalysesIsAnalysedFirst)
     Form form;
     form->prepareStudyReport(&s.study);
     EXPECT_NE(s.study.totalAnalyzer, nullptr);
+}
+// ---- catalogues ------------------------------------------------------------------------
+
+namespace {
+
+std::string quoted(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+// msgid -> msgstr of a catalogue, read through msgcat's plain layout, escapes kept.
+std::map<std::string, std::string> entries(const std::filesystem::path& po)
+{
+    const auto result = zalb::test::runCommand("msgcat --no-wrap --no-location " + quoted(po));
+    std::map<std::string, std::string> map;
+    const std::regex pair(R"re(msgid "((?:[^"\\]|\\.)*)"\nmsgstr "((?:[^"\\]|\\.)*)")re");
+    for (std::sregex_iterator it(result.output.begin(), result.output.end(), pair), end; it != end; ++it)
+        map[(*it)[1]] = (*it)[2];
+    return map;
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(StudyReportCatalogues, HoldEveryTemplateLineChartTitleAndWarning)
+{
+    Form form;
+    std::set<std::string> ids;
+    for (std::size_t p = 0; p < form->report->Pages.Count(); ++p)
+        for (const auto& v : form->report->Pages[p].Objects)
+            if (v->ObjectType == gtMemo)
+                for (const std::string& line : v->Memo)
+                    if (!line.empty())
+                        ids.insert(escaped(line));
+    ASSERT_GT(ids.size(), 200u);
+    const std::filesystem::path pot = zalb::test::freshFolder("pot") / "report.pot";
+    const auto extract = zalb::test::runCommand(
+        "xgettext --language=C++ --from-code=UTF-8 --keyword=N_ --keyword=tr --output=" + quoted(pot) + " " +
+        quoted(zalb::test::sourceDir() / "report" / "fZALBReport.cpp") + " 2>&1");
+    ASSERT_EQ(extract.status, 0) << extract.output;
+    auto used = entries(pot);
+    used.erase("");
+    used.erase("Informe "); // the title, in the program's own domain
+    ASSERT_GE(used.size(), 12u);
+    for (const auto& [msgid, unused] : used)
+        ids.insert(msgid);
+    for (const char* lang : {"es", "en", "it", "pt"}) {
+        const auto catalogue =
+            entries(zalb::test::sourceDir() / "locale" / lang / "LC_MESSAGES" / "ZalbReport.po");
+        for (const std::string& msgid : ids) {
+            const auto found = catalogue.find(msgid);
+            ASSERT_NE(found, catalogue.end()) << lang << " lacks \"" << msgid << "\"";
+            EXPECT_FALSE(found->second.empty()) << lang << " leaves \"" << msgid << "\" untranslated";
+        }
+    }
 }
