@@ -1,7 +1,9 @@
 // Study archives (zip files with a "[zalbArchive]" comment) and the import of
 // a study's files from another folder. An incoming study is first copied into
 // temporary files of the store folder and checked whole; only then does it get
-// its number and enter the indexes, so a failure leaves the store as it was.
+// its number and enter the indexes, so a failure leaves nothing of that study.
+// The studies of an archive come in one by one: a bad one does not keep out
+// the good ones.
 #include "study/ZALBDatabase.h"
 
 #include "platform/Errors.h"
@@ -62,7 +64,7 @@ std::optional<std::vector<std::string>> iniSection(const std::string& text, cons
 }
 
 [[noreturn]] void invalidArchive(const std::string& zipPath) {
-    throw zalb::Refusal(zalb::translation::translate("El archivo no es válido.") + " " + zipPath);
+    throw zalb::Refusal(zalb::translation::translate(N_("El archivo no es válido.")) + " " + zipPath);
 }
 
 } // namespace
@@ -105,9 +107,9 @@ void TRawFileZALBDatabase::checkStagedStudy(StagedStudy& staged) {
     }
 }
 
-// Gives a checked study the next number and enters it as an acquired study.
+// Gives a checked study a free number and enters it as an acquired study.
 int TRawFileZALBDatabase::enterStagedStudy(StagedStudy& staged) {
-    const int n = nextStudyNumber();
+    const int n = nextFreeNumber(); // never the number of a patient waiting for their study
     const std::vector<studyStruct> studiesBefore = studies;
     const std::vector<patientStruct> patientsBefore = patients;
     bool patientsWritten = false, studiesWritten = false;
@@ -183,39 +185,64 @@ void TRawFileZALBDatabase::exportArchive(const std::vector<std::string>& numbers
     creator.SaveToFile(zipPath);
 }
 
-int TRawFileZALBDatabase::importArchive(const std::string& zipPath) {
+ArchiveRestoreResult TRawFileZALBDatabase::restoreArchive(const std::string& zipPath) {
     TZipFileExtractor extractor(zipPath);
-    auto lines = iniSection(extractor.GetComment(), "zalbArchive");
-    if (!lines)
+    std::vector<int> ids;
+    if (auto lines = iniSection(extractor.GetComment(), "zalbArchive")) {
+        for (const std::string& line : *lines) {
+            if (line.rfind("StudyID=", 0) != 0)
+                break;
+            int id = zalb::store::parseInt(std::string_view(line).substr(8)).value_or(0);
+            if (id == 0)
+                break;
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty())
         invalidArchive(zipPath);
 
-    std::vector<int> ids;
-    for (const std::string& line : *lines) {
-        if (line.rfind("StudyID=", 0) != 0)
-            break;
-        int id = zalb::store::parseInt(std::string_view(line).substr(8)).value_or(0);
-        if (id == 0)
-            invalidArchive(zipPath);
-        ids.push_back(id);
-    }
-
-    // Every listed study is extracted and checked before the first one enters.
-    std::vector<StagedStudy> staged(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i) {
-        StagedStudy& incoming = staged[i];
-        for (const char* extension : {".zalb", ".report"}) {
-            std::string entry = zalb::store::numberedName(ids[i], extension);
-            auto temp = std::make_unique<TempFile>(rootDir);
-            if (extractor.LocateAndExtractFile(entry, temp->path()))
-                incoming.files.push_back({extension, std::move(temp)});
+    ArchiveRestoreResult result;
+    for (int id : ids) {
+        StagedStudy incoming;
+        incoming.origin = zalb::store::numberedName(id, ".zalb") + " in " + zipPath;
+        try {
+            for (const char* extension : {".zalb", ".report"}) {
+                std::string entry = zalb::store::numberedName(id, extension);
+                auto temp = std::make_unique<TempFile>(rootDir);
+                try {
+                    if (extractor.LocateAndExtractFile(entry, temp->path()))
+                        incoming.files.push_back({extension, std::move(temp)});
+                } catch (const std::exception& failure) {
+                    throw zalb::Failure("Cannot import " + entry + " in " + zipPath + ": " + failure.what());
+                }
+            }
+            checkStagedStudy(incoming);
+            result.restored.push_back(enterStagedStudy(incoming));
+        } catch (const std::exception& failure) {
+            std::string reason = failure.what();
+            if (reason.find(zalb::store::numberedName(id, ".zalb")) == std::string::npos)
+                reason = "Cannot import " + incoming.origin + ": " + reason;
+            result.failed.push_back(reason);
         }
-        incoming.origin = zalb::store::numberedName(ids[i], ".zalb") + " in " + zipPath;
-        checkStagedStudy(incoming);
     }
-    int last = 0;
-    for (StagedStudy& incoming : staged)
-        last = enterStagedStudy(incoming);
-    return last;
+    return result;
+}
+
+int TRawFileZALBDatabase::importArchive(const std::string& zipPath) {
+    ArchiveRestoreResult result = restoreArchive(zipPath);
+    if (!result.failed.empty()) {
+        std::string message = "Not every study of " + zipPath + " was restored";
+        if (!result.restored.empty()) {
+            message += " (restored as";
+            for (int n : result.restored)
+                message += " " + std::to_string(n);
+            message += ")";
+        }
+        for (const std::string& reason : result.failed)
+            message += "; " + reason;
+        throw zalb::Failure(message);
+    }
+    return result.restored.back();
 }
 
 // ---- Files of another folder ----------------------------------------------------------

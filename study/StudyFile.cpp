@@ -157,6 +157,10 @@ TZALBStudy* TRawFileZALBDatabase::createStudy(studyStruct* header, TRawFileSigna
     auto entry = std::make_unique<OpenStudy>();
     entry->signal = signal; // ours from here on, even when this fails
     int n = nextStudyNumber();
+    // The new-study road adds the patient first: their number is the study's
+    // when nothing else uses it yet.
+    if (header->patientId > 0 && header->patientId != n && numberIsOnlyAPatient(header->patientId))
+        n = header->patientId;
     header->id = n;
     header->patientId = n;
     patientStruct patient;

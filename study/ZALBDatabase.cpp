@@ -370,6 +370,28 @@ int TRawFileZALBDatabase::nextStudyNumber() {
     return highest + 1;
 }
 
+int TRawFileZALBDatabase::nextFreeNumber() {
+    int next = nextStudyNumber();
+    for (const patientStruct& record : patients)
+        next = std::max(next, record.id + 1);
+    return next;
+}
+
+bool TRawFileZALBDatabase::numberIsOnlyAPatient(int number) {
+    if (std::none_of(patients.begin(), patients.end(), [&](const auto& p) { return p.id == number; }))
+        return false;
+    if (std::any_of(studies.begin(), studies.end(), [&](const auto& s) { return s.id == number; }))
+        return false;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(rootDir, error)) {
+        if (zalb::store::numberOfName(entry.path().filename().string()) == number)
+            return false;
+    }
+    if (error)
+        throw zalb::Failure("Cannot read the folder " + rootDir + ": " + error.message());
+    return true;
+}
+
 namespace {
 
 // Enumeration of an index: "first" starts the cursor over, "next" moves it on
@@ -406,7 +428,9 @@ bool TRawFileZALBDatabase::getNextPatient(patientStruct* out) { return nextOf(pa
 // ---- Patients ------------------------------------------------------------------
 
 void TRawFileZALBDatabase::addPatient(patientStruct* record) {
-    record->id = nextStudyNumber();
+    // A patient added before its study (patient dialog, new-study road) must
+    // not take the number of another such patient.
+    record->id = nextFreeNumber();
     patients.push_back(*record);
     saveOrUndo([&] { savePatientIndex(); }, [&] { patients.pop_back(); });
 }

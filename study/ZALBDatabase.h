@@ -46,6 +46,14 @@ struct patientStruct {
         phoneNumber;
 };
 
+// What restoring an archive did: the new numbers of the studies restored, in
+// archive order, and one message per study that could not be restored, naming
+// its entry and the reason.
+struct ArchiveRestoreResult {
+    std::vector<int> restored;
+    std::vector<std::string> failed;
+};
+
 // One report letterhead; `selected` is "true" for the default one.
 struct HeadingData {
     std::string name, department, logo, data0, data1, selected;
@@ -58,9 +66,11 @@ public:
     TZALBDatabase(const TZALBDatabase&) = delete;
     TZALBDatabase& operator=(const TZALBDatabase&) = delete;
 
-    // Enters a new study under a new number (written back into the header's
-    // id and patientId). The store takes over the signal: it is released with
-    // the study by closeStudy.
+    // Enters a new study (its number written back into the header's id and
+    // patientId). A header whose patientId names a patient record that no
+    // study or study file uses gives the study that number, so the patient
+    // added for it is its own; otherwise the study gets nextStudyNumber. The
+    // store takes over the signal: it is released with the study by closeStudy.
     virtual TZALBStudy* createStudy(studyStruct* header, TRawFileSignal<signed char>* signal) = 0;
     // Null for a number that is not in the index; raises when its files cannot be read.
     virtual TZALBStudy* openStudy(int number) = 0;
@@ -72,6 +82,8 @@ public:
     virtual bool isStudyOpen(int number) = 0;
     virtual void rebuildPatientIndex() = 0;
     virtual void rebuildStudyIndex() = 0;
+    // Gives the record a number above every study, patient record and study
+    // file, so two patients added before their studies never share one.
     virtual void addPatient(patientStruct* record) = 0;
     virtual void updatePatient(const patientStruct* record) = 0;
     virtual void deletePatient(int id) = 0;
@@ -98,10 +110,16 @@ public:
     virtual void writeConfigFloat(const std::string& key, double value) = 0;
     // `numbers` are decimal texts; each is listed in the comment as written.
     virtual void exportArchive(const std::vector<std::string>& numbers, const std::string& zipPath) = 0;
-    // Returns the number given to the last listed study, 0 when none is listed.
+    // Restores each study the archive lists on its own, in order, each under a
+    // new number: one that fails leaves nothing of itself and the others are
+    // kept. Raises when the archive cannot be read or lists no study; the
+    // listing ends at a "StudyID=" line without a number (or 0).
+    virtual ArchiveRestoreResult restoreArchive(const std::string& zipPath) = 0;
+    // restoreArchive, returning the last new number; raises naming the studies
+    // that failed when any did (the restored ones stay).
     virtual int importArchive(const std::string& zipPath) = 0;
     // `pattern`: folder, '/', a study file's base name and ".*"; the base name
-    // is matched literally.
+    // is matched literally. The study gets nextFreeNumber.
     virtual void importStudyFiles(const std::string& pattern) = 0;
     virtual void saveHeadings() {}
 
@@ -165,6 +183,7 @@ public:
     void writeConfigString(const std::string& key, const std::string& value) override;
     void writeConfigFloat(const std::string& key, double value) override;
     void exportArchive(const std::vector<std::string>& numbers, const std::string& zipPath) override;
+    ArchiveRestoreResult restoreArchive(const std::string& zipPath) override;
     int importArchive(const std::string& zipPath) override;
     void importStudyFiles(const std::string& pattern) override;
     void saveHeadings() override;
@@ -172,6 +191,9 @@ public:
     // The next free study number: above every number of the index and of
     // every study-numbered file of the folder.
     int nextStudyNumber();
+    // The number of a new patient record or an incoming study: also above
+    // every patient record.
+    int nextFreeNumber();
 
     // Header and patient of a study file, for the imports. False when the
     // file is not well-formed XML; other failures (a missing file) raise.
@@ -183,6 +205,9 @@ private:
     struct StagedStudy;
 
     void construct();
+    // A patient record holds the number, and neither the study index nor a
+    // study-numbered file does.
+    bool numberIsOnlyAPatient(int number);
     std::string pathOf(const char* fileName) const;
     std::string studyPath(int number) const;
     std::string reportPath(int number) const;

@@ -1,13 +1,14 @@
 #pragma once
 #include <QDialog>
-#include <array>
+#include <memory>
 
 class QAction;
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace zalb::ui {
+
+class TStudyList;
 
 // Picks one stored study (acquired or processed). Refuses a study that is
 // already open in a study window; rebuilds the store's indexes on request.
@@ -15,6 +16,7 @@ class TFormOpenStudy : public QDialog {
     Q_OBJECT
 public:
     explicit TFormOpenStudy(QWidget* parent = nullptr);
+    ~TFormOpenStudy() override;
 
     // The chosen study number; read it only after the dialog returned Accepted.
     int selectedStudy = 0;
@@ -25,7 +27,7 @@ public:
 
     // Sorting as a click on the column header does it (tests call it too).
     void listStudiesColumnClick(int column);
-    int currentSortColumn() const { return sortColumn; }
+    int currentSortColumn() const;
 
     QTreeWidget* listStudies = nullptr;
     QPushButton* Button1 = nullptr; // Aceptar
@@ -44,11 +46,9 @@ private:
     void actionOKExecute();
     void actionOKUpdate();
     void actionOrganizerExecute();
-    int listStudiesCompare(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
     QPushButton* makeButton(const char* name, QAction* action);
 
-    int sortColumn = 0;
-    std::array<bool, 5> sortDescending{};
+    std::unique_ptr<TStudyList> studyList;
 };
 
 } // namespace zalb::ui

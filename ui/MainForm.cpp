@@ -13,7 +13,12 @@
 #include "acquisition/FormClearRecorder.h"
 #include "acquisition/FormProtocolEditor.h"
 #include "acquisition/FormSourceConfig.h"
+#include "ui/AboutBox.h"
+#include "ui/FormImport.h"
+#include "ui/FormInstitutionDataConfig.h"
+#include "ui/FormLanguageConfig.h"
 #include "ui/FormOpenStudy.h"
+#include "ui/FormStudyOrganizer.h"
 #include "platform/Format.h"
 #include "ui/Forms.h"
 #include "platform/Gettext.h"
@@ -40,6 +45,13 @@ namespace zalb::ui {
 namespace {
 
 constexpr const char* settingsKey = "Software\\ZALB";
+
+// The dialog actions show their dialog modally and do nothing else.
+void showDialog(QDialog* dialog)
+{
+    if (dialog)
+        dialog->exec();
+}
 
 // A menu entry with a caption or hint of its own that runs another action.
 QAction* proxyEntry(QMenu* menu, QAction* target, const char* caption, const char* hint)
@@ -205,9 +217,11 @@ void TMainForm::createActions()
                                N_("Organizador de estudios|Permite archivar estudios, recuperar estudios archivados "
                                   "y eliminar estudios del sistema"),
                                "organizer");
+    connect(FileOrganizer, &QAction::triggered, this, [] { showDialog(formStudyOrganizer); });
 
     FileImport = makeAction("FileImport", N_("Importar desde Carpeta..."), {}, N_("Importar grabación de OmbraVEST ZALB"),
                             "import");
+    connect(FileImport, &QAction::triggered, this, [] { showDialog(formImport); });
 
     FileExit = makeAction("FileExit", N_("Salir"), {}, N_("Salir|Salir de la aplicación"), "exit");
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
@@ -281,8 +295,10 @@ void TMainForm::createActions()
     ConfigInstitutionData = makeAction(
         "ConfigInstitutionData", N_("Datos institucionales"), {},
         N_("Datos institucionales|Modificar los datos institucionales que aparecen en el informe"), "configInstitution");
+    connect(ConfigInstitutionData, &QAction::triggered, this, [] { showDialog(formInstitutionDataConfig); });
 
     ConfigLanguage = makeAction("ConfigLanguage", N_("Lenguaje..."), {}, nullptr, "language");
+    connect(ConfigLanguage, &QAction::triggered, this, [] { showDialog(formLanguageConfig); });
 
     UtilClearRecorder = makeAction("UtilClearRecorder", N_("Borrar grabadora"), {},
                                    N_("Borrar grabadora|Borrar los datos de la grabadora conectada"), "clearRecorder");
@@ -298,6 +314,7 @@ void TMainForm::createActions()
 
     HelpAbout = makeAction("HelpAbout", N_("&Acerca de..."), {}, N_("Acerca de...|Información de la aplicación"),
                            "about");
+    connect(HelpAbout, &QAction::triggered, this, [] { showDialog(aboutBox); });
 }
 
 void TMainForm::createMenus()
@@ -495,9 +512,10 @@ void TMainForm::updateMenus()
     DeviceLoad->setVisible(!zalbDatabase || zalbDatabase->readConfigString("acquisition/sourceName") != "qzt01");
 
     // Their dialogs and the report view are not part of the program yet.
-    for (QAction* action : {FileSaveReport, FilePrintReport, FileOrganizer, FileImport, ConfigInstitutionData,
-                            ConfigLanguage, HelpAbout})
+    for (QAction* action : {FileSaveReport, FilePrintReport})
         action->setEnabled(false);
+    for (QAction* action : {FileOrganizer, FileImport, ConfigInstitutionData, ConfigLanguage, HelpAbout})
+        action->setEnabled(true);
 }
 
 QString TMainForm::studyCaption(TZALBStudy* study)

@@ -1,6 +1,5 @@
 #include "platform/Translation.h"
 #include "platform/ErrorGuard.h"
-#include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
 #include "ui/MainForm.h"
@@ -30,9 +29,6 @@ int main(int argc, char** argv)
     int result = application.exec();
     // The windows live until the program ends; destroying the main window
     // writes its settings. The store is never released.
-    delete zalb::ui::formOpenStudy;
-    zalb::ui::formOpenStudy = nullptr;
-    delete zalb::ui::mainForm;
-    zalb::ui::mainForm = nullptr;
+    zalb::ui::destroyForms();
     return result;
 }

@@ -121,8 +121,8 @@ TEST(StoreArchive, ImportsAnArchiveOfTheZipCommand) {
         {"[zalbArchive]\\nStudyID=4\\nOther=1\\nStudyID=6\\n", {"00000004.zalb", "00000006.zalb"}, 1, {1}},
         // A section of another name first, then ours in other letter case.
         {"[other]\\nStudyID=9\\n[ZALBARCHIVE]\\nStudyID=6\\n", {"00000006.zalb"}, 1, {1}},
-        // The section without any study restores nothing.
-        {"[zalbArchive]\\n \\n", {"00000005.zalb"}, 0, {}},
+        // A listed 0 ends the list: those before it are restored.
+        {"[zalbArchive]\\nStudyID=5\\nStudyID=0\\nStudyID=6\\n", {"00000005.zalb", "00000006.zalb"}, 1, {1}},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -152,11 +152,14 @@ TEST(StoreArchive, BadArchivesFailAndLeaveTheStoreAsItWas) {
     std::vector<Case> cases = {
         {"not a zip", (folder / "notazip.zip").string(), "Cannot open zip file"},
         {"no section", zipOf(folder, "StudyID=1\\n", {"00000001.zalb"}), "El archivo no es"},
-        {"id 0", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=0\\n", {"00000001.zalb"}), "El archivo no es"},
+        {"no study listed", zipOf(folder, "[zalbArchive]\\n \\n", {"00000001.zalb"}), "El archivo no es"},
+        {"other key first", zipOf(folder, "[zalbArchive]\\nOther=1\\nStudyID=1\\n", {"00000001.zalb"}),
+         "El archivo no es"},
+        {"id 0 first", zipOf(folder, "[zalbArchive]\\nStudyID=0\\nStudyID=1\\n", {"00000001.zalb"}),
+         "El archivo no es"},
         {"id no number", zipOf(folder, "[zalbArchive]\\nStudyID=abc\\n", {"00000001.zalb"}), "El archivo no es"},
-        {"missing entry", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=3\\n", {"00000001.zalb"}),
-         "00000003.zalb"},
-        {"truncated study", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=7\\n", {"00000001.zalb", "00000007.zalb"}),
+        {"missing entry", zipOf(folder, "[zalbArchive]\\nStudyID=3\\n", {"00000001.zalb"}), "00000003.zalb"},
+        {"truncated study", zipOf(folder, "[zalbArchive]\\nStudyID=7\\n", {"00000001.zalb", "00000007.zalb"}),
          "00000007.zalb"},
         {"number no number", zipOf(folder, "[zalbArchive]\\nStudyID=8\\n", {"00000008.zalb"}), "00000008.zalb"},
     };
@@ -193,6 +196,74 @@ TEST(StoreArchive, BadArchivesFailAndLeaveTheStoreAsItWas) {
             after[name] = readBytes(target / name);
         EXPECT_EQ(after, before) << c.what;
         EXPECT_EQ(studyIds(db), std::vector<int>{4}) << c.what;
+    }
+}
+
+// Each study of an archive comes in on its own: a broken second study of three
+// leaves nothing of itself, is named with its reason, and the others are kept.
+TEST(StoreArchive, ABrokenStudyAmongGoodOnesIsNamedAndTheOthersAreRestored) {
+    fs::path folder = storeWith("partial", {1, 2, 9});
+    std::string nine = readBytes(folder / "00000009.zalb");
+    writeBytes(folder / "00000007.zalb", nine.substr(0, nine.size() - 40)); // truncated XML
+
+    // A stored (not deflated) entry whose bytes were damaged after writing: only its CRC tells.
+    fs::path crcZip = folder / "crc3.zip";
+    ASSERT_EQ(runCommand("cd " + quoted(folder) + " && printf '[zalbArchive]\\nStudyID=1\\nStudyID=9\\nStudyID=2\\n' | "
+                         "zip -q -0 -X -z " + quoted(crcZip) + " 00000001.zalb 00000009.zalb 00000002.zalb")
+                  .status,
+              0);
+    {
+        std::string bytes = readBytes(crcZip);
+        size_t at = bytes.find("<name>Paciente9</name>");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 7] = 'X';
+        writeBytes(crcZip, bytes);
+    }
+    struct Case {
+        const char* what;
+        std::string zip;
+        const char* entry;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bad XML", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=7\\nStudyID=2\\n",
+                          {"00000001.zalb", "00000007.zalb", "00000002.zalb", "00000002.report"}),
+         "00000007.zalb", ""},
+        {"missing entry", zipOf(folder, "[zalbArchive]\\nStudyID=1\\nStudyID=3\\nStudyID=2\\n",
+                                {"00000001.zalb", "00000002.zalb", "00000002.report"}),
+         "00000003.zalb", "no study file"},
+        {"CRC damage", crcZip.string(), "00000009.zalb", "Zip file corrupted"},
+    };
+    for (const Case& c : cases) {
+        fs::path target = storeWith("partial-dst", {4});
+        TRawFileZALBDatabase db(target.string());
+        ArchiveRestoreResult result = db.restoreArchive(c.zip);
+        EXPECT_EQ(result.restored, (std::vector<int>{5, 6})) << c.what;
+        ASSERT_EQ(result.failed.size(), 1u) << c.what;
+        EXPECT_THAT(result.failed[0], HasSubstr(c.entry)) << c.what;
+        EXPECT_THAT(result.failed[0], HasSubstr(c.reason)) << c.what;
+        EXPECT_EQ(studyIds(db), (std::vector<int>{4, 5, 6})) << c.what;
+        patientStruct patient;
+        ASSERT_TRUE(db.findPatient(5, &patient)) << c.what;
+        EXPECT_EQ(patient.name, "Paciente1") << c.what;
+        ASSERT_TRUE(db.findPatient(6, &patient)) << c.what;
+        EXPECT_EQ(patient.name, "Paciente2") << c.what;
+        EXPECT_FALSE(db.findPatient(7, &patient)) << c.what;
+        // No file of the failed study: no number 7, no temporary file left.
+        for (const auto& name : namesIn(target))
+            EXPECT_TRUE(name == "HEADINGS" || name == "PATIENTS" || name == "STUDIES" || name.rfind("00000004.", 0) == 0 ||
+                        name.rfind("00000005.", 0) == 0 || name.rfind("00000006.", 0) == 0)
+                << c.what << ": " << name;
+
+        // importArchive keeps the good ones too and raises naming the failed one.
+        try {
+            db.importArchive(c.zip);
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const zalb::Failure& failure) {
+            EXPECT_THAT(failure.what(), HasSubstr(c.entry)) << c.what;
+            EXPECT_THAT(failure.what(), HasSubstr("restored as 7 8")) << c.what;
+        }
+        EXPECT_EQ(studyIds(db), (std::vector<int>{4, 5, 6, 7, 8})) << c.what;
     }
 }
 

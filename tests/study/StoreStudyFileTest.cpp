@@ -291,3 +291,89 @@ TEST(StoreStudyFile, ACreateThatCannotWriteTheIndexLeavesNoFile) {
     ASSERT_TRUE(db.getFirstStudy(&record));
     EXPECT_FALSE(db.getNextStudy(&record)) << "only study 1 is listed";
 }
+
+// Patients added before their studies (patient dialog, new-study road) each
+// get their own number; the new-study road's study takes its patient's number.
+TEST(StoreStudyFile, PatientsAddedBeforeTheirStudiesNeverShareANumber) {
+    fs::path root = zalb::test::freshFolder("numbering");
+    TRawFileZALBDatabase db(root.string());
+    patientStruct a = patient();
+    a.name = "A";
+    db.addPatient(&a);
+    patientStruct b = patient();
+    b.name = "B";
+    db.addPatient(&b);
+    EXPECT_EQ(a.id, 1);
+    EXPECT_EQ(b.id, 2);
+
+    studyStruct h = header();
+    h.patientId = b.id;
+    TZALBStudy* study = db.createStudy(&h, measurements());
+    EXPECT_EQ(h.id, 2);
+    EXPECT_EQ(h.patientId, 2);
+    EXPECT_EQ(study->getStudyNumber(), 2);
+    EXPECT_STREQ(study->getProperty("patient/name"), "B");
+    study->setStatus(TZALBStudy::ACQUIRED_STUDY);
+    db.saveStudy(study);
+    db.closeStudy(study);
+
+    patientStruct found;
+    ASSERT_TRUE(db.findPatient(1, &found));
+    EXPECT_EQ(found.name, "A");
+    ASSERT_TRUE(db.findPatient(2, &found));
+    EXPECT_EQ(found.name, "B");
+
+    // A later import numbers above patient A too.
+    fs::path other = zalb::test::freshFolder("numbering-src");
+    StudyFixture fixture;
+    fixture.id = 1;
+    fixture.name = "Importado";
+    writeBytes(other / "00000001.zalb", fixture.bytes());
+    db.importStudyFiles((other / "00000001.*").string());
+    ASSERT_TRUE(db.findPatient(1, &found));
+    EXPECT_EQ(found.name, "A");
+    ASSERT_TRUE(db.findPatient(3, &found));
+    EXPECT_EQ(found.name, "Importado");
+    ASSERT_NE(db.openStudy(3), nullptr);
+}
+
+// Which number createStudy gives: the patient's when only a patient record
+// holds it, else the next study number.
+TEST(StoreStudyFile, CreateStudyTakesThePatientsNumberOnlyWhenItIsFree) {
+    struct Case {
+        const char* what;
+        int patientId;  // header's patient id
+        bool strayFile; // a file of number 5 lies in the folder
+        int expected;
+    };
+    // The store holds study 1 with patient 1, and patient 5 without a study.
+    const Case cases[] = {
+        {"no patient named", 0, false, 2},
+        {"patient without study", 5, false, 5},
+        {"patient of a study", 1, false, 2},
+        {"no such patient", 7, false, 2},
+        {"file of that number", 5, true, 6},
+    };
+    for (const Case& c : cases) {
+        fs::path root = zalb::test::freshFolder("numbering-cases");
+        StudyFixture one;
+        one.id = 1;
+        writeBytes(root / "00000001.zalb", one.bytes());
+        writeBytes(root / "PATIENTS", "<?xml version=\"1.0\"?><patientTable version=\"1\">"
+                                      "<patient id=\"1\"><name>One</name></patient>"
+                                      "<patient id=\"5\"><name>Waiting</name></patient></patientTable>");
+        if (c.strayFile)
+            writeBytes(root / "00000005.notes", "left behind");
+        TRawFileZALBDatabase db(root.string());
+        studyStruct h = header();
+        h.patientId = c.patientId;
+        TZALBStudy* study = db.createStudy(&h, measurements());
+        EXPECT_EQ(h.id, c.expected) << c.what;
+        EXPECT_EQ(h.patientId, c.expected) << c.what;
+        EXPECT_EQ(study->getStudyNumber(), c.expected) << c.what;
+        db.closeStudy(study);
+        patientStruct found;
+        ASSERT_TRUE(db.findPatient(5, &found)) << c.what;
+        EXPECT_EQ(found.name, "Waiting") << c.what;
+    }
+}

@@ -94,9 +94,7 @@ private:
         uitest::resetProgram();
         uitest::installSampleStore();
         Registry("Software\\ZALB\\DB").writeString("Config", "language/application", language);
-        mainForm = new TMainForm();
-        formOpenStudy = new TFormOpenStudy();
-        createRecorderForms();
+        createForms();
         mainForm->resize(1100, 720);
         mainForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainForm));

@@ -39,9 +39,7 @@ void startProgram()
 {
     QApplication::processEvents();
     uitest::resetProgram();
-    mainForm = new TMainForm();
-    formOpenStudy = new TFormOpenStudy();
-    createRecorderForms();
+    createForms();
     mainForm->resize(1024, 720);
     mainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainForm));
@@ -296,13 +294,12 @@ private slots:
         startProgram();
         openDirectly(1);
         mainForm->updateMenus();
-        for (const char* name : {"FileSaveReport", "FilePrintReport", "FileOrganizer", "FileImport",
-                                 "ConfigInstitutionData", "ConfigLanguage", "HelpAbout", "StudyUpdateResults",
-                                 "HelpIndex"})
+        for (const char* name : {"FileSaveReport", "FilePrintReport", "StudyUpdateResults", "HelpIndex"})
             QVERIFY2(!mainForm->findChild<QAction*>(name)->isEnabled(), name);
         for (const char* name : {"FileOpen", "FileClose", "FileExit", "ShowGraphics", "ShowReport", "ActionNextView",
                                  "HelpContents", "ActionShowToolbar", "FileNew", "DeviceLoad", "StudyDemo",
-                                 "StudyData", "ConfigAnalysis", "ConfigSource", "UtilClearRecorder", "ProtocolEdit"})
+                                 "StudyData", "ConfigAnalysis", "ConfigSource", "UtilClearRecorder", "ProtocolEdit",
+                                 "FileOrganizer", "FileImport", "ConfigInstitutionData", "ConfigLanguage", "HelpAbout"})
             QVERIFY2(mainForm->findChild<QAction*>(name)->isEnabled(), name);
         mainForm->activeChild()->getStudy()->modified = false;
     }

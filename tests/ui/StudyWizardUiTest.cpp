@@ -92,9 +92,7 @@ void startProgram()
 {
     QApplication::processEvents();
     uitest::resetProgram();
-    mainForm = new TMainForm();
-    formOpenStudy = new TFormOpenStudy();
-    createRecorderForms();
+    createForms();
     mainForm->resize(1024, 720);
     mainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainForm));

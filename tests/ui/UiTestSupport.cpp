@@ -70,11 +70,7 @@ void clearSettings()
 
 void resetProgram()
 {
-    ui::destroyRecorderForms();
-    delete ui::formOpenStudy;
-    ui::formOpenStudy = nullptr;
-    delete ui::mainForm;
-    ui::mainForm = nullptr;
+    ui::destroyForms();
     delete zalbDatabase;
     zalbDatabase = nullptr;
 }
