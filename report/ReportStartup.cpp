@@ -1,6 +1,7 @@
 #include "report/ReportStartup.h"
 
 #include "pdf/PdfDoc.h"
+#include "report/fr_e_pdf_3.h"
 #include "report/frepCorrelView.h"
 #include "report/frepCosinorView.h"
 #include "report/frepHistogramView.h"
@@ -41,4 +42,5 @@ void reportStartup()
     registerChart<TfrZALBView>();
     registerChart<TfrSeriesView>();
     registerChart<TfrCosinorView>();
+    zalb::report::registerPdfExportFilter();
 }

@@ -1,11 +1,23 @@
 #include "report/fr_e_pdf_3.h"
 
+#include "pdf/PdfDoc.h"
 #include "pdf/PdfImages.h"
+#include "pdf/PdfJpegImage.h"
+#include "pdf/Rtf2pdf.h"
+#include "platform/RichText.h"
 #include "report/frepCustomGraphicView.h"
+#include "reportengine/FR_Canvas.h"
+#include "reportengine/FR_Rich.h"
+#include "reportengine/FR_Shape.h"
+#include "reportengine/FR_State.h"
 
+#include <QTextDocument>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 namespace zalb::report {
 
@@ -76,4 +88,224 @@ std::unique_ptr<TPdfImage> chartImage(TfrCustomGraphicView& view)
     return CreatePdfImage(exactIndexed(bitmap), "Pdf-Bitmap");
 }
 
+void registerPdfExportFilter()
+{
+    const char* description = "Adobe PDF (*.pdf)";
+    const auto& filters = frEngine().frFilters;
+    if (std::any_of(filters.begin(), filters.end(),
+                    [&](const TfrExportFilterInfo& info) { return info.Description == description; }))
+        return;
+    frRegisterExportFilter([](std::ostream& stream) { return std::make_unique<TfrPDFExportFilter2>(stream); },
+                           description, "*.pdf");
+}
+
 } // namespace zalb::report
+
+// ---------------------------------------------------------------- the filter
+
+namespace {
+
+// A report colour (system colours from the engine's table) as 0x00BBGGRR.
+TPdfColor pdfColor(std::int32_t color)
+{
+    const auto value = static_cast<std::uint32_t>(color);
+    if (!(value & 0x80000000u))
+        return static_cast<TPdfColor>(value & 0xFFFFFFu);
+    const std::uint32_t rgb = frSystemColor(value & 0xFFu); // 0x00RRGGBB
+    return static_cast<TPdfColor>(((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16));
+}
+
+// Dash arrays by frame style, in points (not scaled).
+std::vector<std::uint8_t> dashOf(std::uint16_t style)
+{
+    switch (style) {
+    case 1: return {16, 8};
+    case 2: return {3};
+    case 3: return {8, 7, 2, 7};
+    case 4: return {8, 4, 2, 4, 2, 4};
+    default: return {0};
+    }
+}
+
+} // namespace
+
+TfrPDFExportFilter2::TfrPDFExportFilter2(std::ostream& stream)
+    : TfrExportFilter(stream), FPdfDoc(std::make_unique<TPdfDoc>())
+{
+    FPdfDoc->NewDoc();
+    FPdfDoc->CompressionMethod = cmFlateDecode;
+    FPdfDoc->GetInfo()->SetAuthor("");
+    FPdfDoc->GetInfo()->SetCreator("ReportEngine to PDF export filter");
+    takeReport();
+}
+
+TfrPDFExportFilter2::~TfrPDFExportFilter2() = default;
+
+void TfrPDFExportFilter2::takeReport()
+{
+    // The export makes the filter before it names the report as current:
+    // the title is taken again at the first page.
+    TfrReport* report = frCur().CurReport;
+    if (!report || report == report_)
+        return;
+    report_ = report;
+    FPdfDoc->GetInfo()->SetTitle(report->Title);
+}
+
+void TfrPDFExportFilter2::OnBeginPage()
+{
+    takeReport();
+    FPdfDoc->AddPage();
+    TPdfCanvas& canvas = *FPdfDoc->GetCanvas();
+    if (report_ && static_cast<std::size_t>(FPageIndex) < report_->EMFPages.Count()) {
+        const TfrPageInfo& info = report_->EMFPages.Pages(static_cast<std::size_t>(FPageIndex));
+        // Tenths of a millimetre to points, truncated (an A4 page is 595 x 841).
+        const long double perTenth = 0.1L * 2.8346456692913385826L;
+        canvas.SetPageWidth(static_cast<int>(std::trunc(info.PaperWidth * perTenth)));
+        canvas.SetPageHeight(static_cast<int>(std::trunc(info.PaperHeight * perTenth)));
+    }
+    ++FPageIndex;
+}
+
+void TfrPDFExportFilter2::OnData(std::int32_t x, std::int32_t y, TfrView* view)
+{
+    if (!view)
+        return;
+    TPdfCanvas& canvas = *FPdfDoc->GetCanvas();
+    const double X = toPoints(x), Y = canvas.GetPageHeight() - toPoints(y);
+    const double W = toPoints(view->Width), H = toPoints(view->Height);
+    if (view->FillColor != clNone) {
+        canvas.SetRGBFillColor(pdfColor(view->FillColor));
+        canvas.Rectangle(static_cast<float>(X), static_cast<float>(Y - H), static_cast<float>(W), static_cast<float>(H));
+        canvas.Fill();
+    }
+    if (auto* picture = dynamic_cast<TfrPictureView*>(view))
+        DrawView(X, Y, W, H, *picture);
+    else if (auto* rich = dynamic_cast<TfrRichView*>(view))
+        DrawView(X, Y, W, H, *rich);
+    else if (auto* shape = dynamic_cast<TfrShapeView*>(view))
+        DrawView(X, Y, W, H, *shape);
+    else if (auto* chart = dynamic_cast<TfrCustomGraphicView*>(view))
+        DrawView(X, Y, W, H, *chart);
+    if (view->FrameTyp == 0)
+        return;
+    canvas.SetLineWidth(static_cast<float>(toPoints(std::trunc(view->FrameWidth))));
+    canvas.SetRGBStrokeColor(pdfColor(view->FrameColor));
+    canvas.SetDash(dashOf(view->FrameStyle), 0);
+    const auto side = [&](double x1, double y1, double x2, double y2) {
+        canvas.MoveTo(static_cast<float>(x1), static_cast<float>(y1));
+        canvas.LineTo(static_cast<float>(x2), static_cast<float>(y2));
+        canvas.Stroke();
+    };
+    if (view->FrameTyp & frbRight)
+        side(X + W, Y, X + W, Y - H);
+    if (view->FrameTyp & frbLeft)
+        side(X, Y, X, Y - H);
+    if (view->FrameTyp & frbTop)
+        side(X, Y, X + W, Y);
+    if (view->FrameTyp & frbBottom)
+        side(X, Y - H, X + W, Y - H);
+}
+
+void TfrPDFExportFilter2::OnText(std::int32_t x, std::int32_t y, const std::string& text, TfrView* view)
+{
+    const auto* memo = dynamic_cast<const TfrMemoView*>(view);
+    if (!memo)
+        return;
+    TPdfCanvas& canvas = *FPdfDoc->GetCanvas();
+    const double X = toPoints(x), Y = canvas.GetPageHeight() - toPoints(y);
+    // The style alone picks the face; the name plays no part.
+    const TfrFontStyles& style = memo->Font.Style;
+    const char* face = style.Bold && style.Italic ? "Arial-BoldItalic"
+                       : style.Bold              ? "Arial-Bold"
+                       : style.Italic            ? "Arial-Italic"
+                                                 : "Arial";
+    const float size = static_cast<float>(memo->Font.Size);
+    canvas.SetFont(face, size);
+    canvas.SetRGBFillColor(pdfColor(memo->Font.Color));
+    if (!(memo->Adjust & 4)) {
+        canvas.TextOut(static_cast<float>(X), static_cast<float>(Y - size), text);
+        return;
+    }
+    // A quarter turn counter-clockwise about (X + size, Y). The matrix goes
+    // before the text object: PDF allows no "cm" inside one.
+    canvas.GSave();
+    canvas.Concat(0, 1, -1, 0, static_cast<float>(X + size), static_cast<float>(Y));
+    canvas.BeginText();
+    canvas.ShowText(text);
+    canvas.EndText();
+    canvas.GRestore();
+}
+
+void TfrPDFExportFilter2::placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h)
+{
+    if (!image)
+        return;
+    ++FImageCount;
+    const std::string name = "imageXObject" + std::to_string(FImageCount);
+    FPdfDoc->AddXObject(name, image.release());
+    FPdfDoc->GetCanvas()->DrawXObject(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                      static_cast<float>(h), name);
+}
+
+void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrPictureView& view)
+{
+    const TfrPicture& picture = view.Picture;
+    std::unique_ptr<TPdfImage> image;
+    int width = 0, height = 0;
+    if (picture.Kind() == TfrPictureKind::Bitmap && picture.Image() && !picture.Image()->isNull()) {
+        image = CreatePdfImage(*picture.Image(), "Pdf-Bitmap");
+        width = picture.Image()->width();
+        height = picture.Image()->height();
+    } else if (picture.Kind() == TfrPictureKind::Jpeg) {
+        TJPEGImage jpeg;
+        jpeg.LoadFromBytes(picture.Data());
+        image = CreatePdfImage(jpeg, "Pdf-Jpeg");
+        width = jpeg.Width();
+        height = jpeg.Height();
+    }
+    if (!image)
+        return; // metafiles, icons and empty pictures: background and frame only
+    const double pw = toPoints(width), ph = toPoints(height);
+    if (!(view.Flags & 1)) {
+        placeImage(std::move(image), X, Y - ph, pw, ph);
+        return;
+    }
+    if (!(view.Flags & 4)) {
+        placeImage(std::move(image), X, Y - H, W, H);
+        return;
+    }
+    const double k = std::min(W / pw, H / ph);
+    const double pw2 = std::trunc(pw * k), ph2 = std::trunc(ph * k);
+    placeImage(std::move(image), X, Y - ph2, pw2, ph2);
+}
+
+void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrRichView& view)
+{
+    if (!view.RichEdit)
+        return;
+    TRTF2PDF writer(zalb::richtext::saveRtf(*view.RichEdit), FPdfDoc.get(), X, Y, W, H);
+    writer.Execute();
+}
+
+void TfrPDFExportFilter2::DrawView(double, double, double, double, TfrShapeView&)
+{
+    // A shape's figure is not exported; its background and frame are.
+}
+
+void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrCustomGraphicView& view)
+{
+    placeImage(zalb::report::chartImage(view), X, Y - H, W, H);
+}
+
+void TfrPDFExportFilter2::Finish()
+{
+    TPdfByteStream bytes;
+    FPdfDoc->SaveToStream(bytes);
+    if (!OutputStream)
+        throw zalb::Failure("PDF export --no output stream");
+    OutputStream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    OutputStream->flush();
+    if (!*OutputStream)
+        throw zalb::Failure("PDF export --the file could not be written");
+}

@@ -1,11 +1,56 @@
 #pragma once
-// The PDF export filter: prepared pages drawn through the PDF writer.
+// The PDF export filter: prepared pages drawn through the PDF writer. Texts,
+// frames and fills become PDF text and paths, pictures and chart objects
+// images, the rich text of the conclusion PDF text of its own.
+#include "reportengine/FR_Class.h"
+
 #include <QImage>
 
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <string>
 
 class TfrCustomGraphicView;
+class TfrPictureView;
+class TfrRichView;
+class TfrShapeView;
+class TPdfDoc;
 class TPdfImage;
+
+class TfrPDFExportFilter2 : public TfrExportFilter {
+public:
+    // A new document: Title the exported report's, Author empty, Creator
+    // "ReportEngine to PDF export filter", page contents Flate-compressed.
+    explicit TfrPDFExportFilter2(std::ostream& stream);
+    ~TfrPDFExportFilter2() override;
+
+    void OnBeginPage() override;
+    void OnData(std::int32_t x, std::int32_t y, TfrView* view) override;
+    void OnText(std::int32_t x, std::int32_t y, const std::string& text, TfrView* view) override;
+    // Writes the document to the output stream. Nothing is written before,
+    // so an export that fails on any page leaves no file or the old one.
+    void Finish() override;
+
+    TPdfDoc& Document() { return *FPdfDoc; }
+
+    // Page units (1/3.6 mm) to points.
+    static double toPoints(double units) { return units * 0.7874015748031497; }
+
+private:
+    void DrawView(double X, double Y, double W, double H, TfrPictureView& view);
+    void DrawView(double X, double Y, double W, double H, TfrRichView& view);
+    void DrawView(double X, double Y, double W, double H, TfrShapeView& view);
+    void DrawView(double X, double Y, double W, double H, TfrCustomGraphicView& view);
+    // Adds the image under the next "imageXObject" name and draws it.
+    void placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h);
+    void takeReport();
+
+    std::unique_ptr<TPdfDoc> FPdfDoc;
+    int FImageCount = 0;
+    int FPageIndex = 0;
+    TfrReport* report_ = nullptr;
+};
 
 namespace zalb::report {
 
@@ -17,5 +62,8 @@ QImage exactIndexed(const QImage& rgb);
 // size (1 unit = 1/3.6 mm) and converted with "Pdf-Bitmap"; none for an
 // object without area.
 std::unique_ptr<TPdfImage> chartImage(TfrCustomGraphicView& view);
+
+// Registers the filter under "Adobe PDF (*.pdf)", "*.pdf" (once).
+void registerPdfExportFilter();
 
 } // namespace zalb::report
