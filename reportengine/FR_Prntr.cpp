@@ -122,6 +122,8 @@ void TfrPrinter::SetPrinter(std::shared_ptr<IfrSystemPrinters> printers)
     printerIndex_ = 0;
     if (system_) {
         printers_ = system_->PrinterNames();
+        // The virtual printer's entry follows the system printers.
+        virtualIndex_ = static_cast<int>(printers_.size());
         if (!printers_.empty()) {
             printerIndex_ = std::clamp(system_->CurrentIndex(), 0, static_cast<int>(printers_.size()) - 1);
             GetSettings();

@@ -5,6 +5,8 @@
 #include "reportengine/Fr_const.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -87,5 +89,17 @@ void TfrProgressForm::ProcessMessages()
 
 void frUseQtProgressForm()
 {
-    frEngine().frProgressForm = std::make_unique<TfrProgressForm>();
+    TfrEngine& e = frEngine();
+    e.frProgressForm = std::make_unique<TfrProgressForm>();
+    e.ErrorBox = [](const std::string& text, const std::string& caption) {
+        QMessageBox::critical(QApplication::activeWindow(), QString::fromStdString(caption),
+                              QString::fromStdString(text));
+    };
+    e.InputQuery = [](const std::string& caption, const std::string& prompt, const std::string& text) {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
+                                  QString::fromStdString(prompt), QLineEdit::Normal, QString::fromStdString(text), &ok);
+        return ok ? answer.toStdString() : text;
+    };
 }

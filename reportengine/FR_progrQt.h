@@ -35,5 +35,6 @@ private:
     std::exception_ptr error_;
 };
 
-// Installs the progress window as the engine's (after frStartup).
+// Installs the progress window as the engine's (after frStartup), with the
+// error box and the input dialog that engine texts and INPUT ask for.
 void frUseQtProgressForm();
