@@ -151,6 +151,7 @@ public:
     {
         auto l = std::make_unique<TfrLineView>();
         l->SetBounds(x1, y, x2 - x1, 0);
+        l->FrameTyp = frbTop; // drawn along its top, as a horizontal line is
         l->FrameWidth = width;
         l->FrameColor = 0;
         l->Name = "Line" + std::to_string(++lines_);

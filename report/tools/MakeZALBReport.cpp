@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: MakeZALBReport <file.frf>\n";
         return 2;
     }
+    // Nothing is shown: no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     try {
         reportStartup();

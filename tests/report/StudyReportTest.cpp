@@ -4,6 +4,7 @@
 #include "platform/Translation.h"
 #include "report/ZALBReportTemplate.h"
 #include "report/fZALBReport.h"
+#include "report/fr_e_pdf_3.h"
 #include "report/frepCorrelView.h"
 #include "report/frepHistogramView.h"
 #include "report/frepSeriesView.h"
@@ -39,6 +40,10 @@ struct Store {
     Store() : db(std::make_unique<TRawFileZALBDatabase>(zalb::test::freshFolder("store").string())), previous(zalbDatabase)
     {
         zalbDatabase = db.get();
+        // The configuration lives in the user's registry, shared by every test.
+        for (const char* key : {"institution/name", "institution/department", "institution/data[0]",
+                                "institution/data[1]", "institution/logo", "language/report"})
+            zalbDatabase->writeConfigString(key, "");
     }
     ~Store() { zalbDatabase = previous; }
 };
@@ -50,7 +55,7 @@ struct Crafted {
     std::unique_ptr<TXmlFileZALBReportData> data;
     TZALBStudy& study = s.study;
 
-    explicit Crafted(double lastHour = 23.0 + 40.0 / 60)
+    explicit Crafted(double lastHour = 23.0 + 40.0 / 60, bool withSamples = true)
     {
         data = std::make_unique<TXmlFileZALBReportData>(
             (zalb::test::freshFolder("report-data") / "study.report").string().c_str(), true);
@@ -63,6 +68,8 @@ struct Crafted {
         study.setProperty("patient/surname", "Pérez");
         study.setProperty("patient/hospitalID", "   ");
         study.setProperty("patient/city", "  Rosario ");
+        if (!withSamples)
+            return;
         s.add(at(8), 150, 95, 70);
         s.add(at(12.5), 130, 85, 80);
         s.add(at(16), 145, 92, 75, true);
@@ -732,4 +739,72 @@ TEST(StudyReportCatalogues, HoldEveryTemplateLineChartTitleAndWarning)
             EXPECT_FALSE(found->second.empty()) << lang << " leaves \"" << msgid << "\" untranslated";
         }
     }
+}
+
+// ---- the whole report as a PDF file -------------------------------------------------
+
+namespace {
+
+std::string pdfText(const std::filesystem::path& pdf)
+{
+    const auto check = zalb::test::runCommand("qpdf --check " + quoted(pdf) + " 2>&1");
+    EXPECT_EQ(check.status, 0) << check.output;
+    const auto text = zalb::test::runCommand("pdftotext -layout " + quoted(pdf) + " - 2>&1");
+    EXPECT_EQ(text.status, 0) << text.output;
+    return text.output;
+}
+
+// A day of measurements every 30 minutes with a clear nocturnal dip.
+struct DayStudy : Crafted {
+    DayStudy() : Crafted(0, false)
+    {
+        for (int k = 0; k < 48; ++k) {
+            const double hour = 8 + k * 0.5;
+            const bool asleep = hour >= 23 && hour < 31;
+            s.add(at(hour), asleep ? 112 + k % 3 : 138 + k % 5, asleep ? 68 : 86 + k % 3, asleep ? 58 : 74, k == 5);
+        }
+        s.analyse();
+    }
+};
+
+} // namespace
+
+TEST_F(StudyReportTranslation, ExportedPdfShowsPatientMeansAndDipClass)
+{
+    Store store;
+    struct Row {
+        const char* language;
+        std::vector<std::string> words;
+    };
+    const std::vector<Row> rows = {
+        {"es", {"Paciente", "Estadísticas", "Vigilia", "Tabla de Datos"}},
+        {"en", {"Patient", "Statistics", "Awake", "Data table"}},
+    };
+    for (const Row& row : rows) {
+        zalbDatabase->writeConfigString("language/report", row.language);
+        DayStudy c;
+        Form form;
+        form->prepareStudyReport(&c.study);
+        const std::filesystem::path pdf = zalb::test::freshFolder(std::string("pdf-") + row.language) / "report.pdf";
+        form->report->ExportTo<TfrPDFExportFilter2>(pdf.string());
+        const std::string text = pdfText(pdf);
+        // Kept beside the test's pictures for a look by eye.
+        std::filesystem::create_directories(std::filesystem::current_path() / "report-pictures");
+        std::filesystem::copy_file(pdf, std::filesystem::current_path() / "report-pictures" /
+                                            (std::string("study-report-") + row.language + ".pdf"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_NE(text.find("Ana"), std::string::npos) << row.language;
+        EXPECT_NE(text.find("Pérez"), std::string::npos) << row.language;
+        for (const std::string& word : row.words)
+            EXPECT_NE(text.find(word), std::string::npos) << row.language << ": " << word;
+        const TZALBAnalyzer* periods[] = {c.study.totalAnalyzer, c.study.awakeAnalyzer, c.study.asleepAnalyzer};
+        for (const TZALBAnalyzer* p : periods)
+            EXPECT_NE(text.find(std::to_string(p->stats[TZALBAnalyzer::PS].mean)), std::string::npos)
+                << row.language;
+        TfrVariant label;
+        form->reportGetValue("VRTA_Label", label);
+        ASSERT_FALSE(label.toString().empty());
+        EXPECT_NE(text.find(label.toString()), std::string::npos) << row.language;
+    }
+    EXPECT_EQ(zalb::translation::language(), "es");
 }
