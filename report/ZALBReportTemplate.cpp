@@ -397,7 +397,7 @@ void statisticsTable(Builder& b, int y, const char* caption, const char* suffix,
         std::vector<std::string> rowCaption{rows[r]};
         if (special && r == 5)
             rowCaption.emplace_back(); // the caption's empty second line
-        b.text(80, ry + 1, 114, 15, rowCaption, Role::RowCaption);
+        b.text(78, ry + 1, 118, 15, rowCaption, Role::RowCaption);
         for (std::size_t c = 0; c < statistics.size(); ++c)
             b.text(columns[c] + 2, ry + 2, columns[c + 1] - columns[c] - 6, 14,
                    "[" + std::string(variables[r]) + statistics[c] + suffix + "]", Role::StatValue);
@@ -445,31 +445,31 @@ void statisticsPage(Builder& b)
     b.hline(76, 716, 236, 3);
 
     // The counts table.
-    b.text(196, 259, 164, 16, "Muestras", Role::Heading);
-    b.text(360, 259, 220, 16, "Carga (% > mmHg)", Role::Heading);
-    b.text(580, 268, 132, 16, "Período", Role::Heading);
-    b.text(196, 280, 94, 16, "Valores", Role::Heading);
-    b.text(290, 280, 70, 16, "%", Role::Heading);
-    b.text(360, 280, 110, 16, "Sístole", Role::Heading);
-    b.text(470, 280, 110, 16, "Diástole", Role::Heading);
+    b.text(160, 259, 125, 16, "Muestras", Role::Heading);
+    b.text(285, 259, 220, 16, "Carga (% > mmHg)", Role::Heading);
+    b.text(505, 268, 207, 16, "Período", Role::Heading);
+    b.text(160, 280, 70, 16, "Valores", Role::Heading);
+    b.text(230, 280, 55, 16, "%", Role::Heading);
+    b.text(285, 280, 110, 16, "Sístole", Role::Heading);
+    b.text(395, 280, 110, 16, "Diástole", Role::Heading);
     const std::array<int, 4> rowTops = {302, 323, 343, 362};
     const std::array<std::pair<int, const char*>, 5> counts = {{
-        {196, "evVal"}, {290, "evPer"}, {360, "loadSys"}, {470, "loadDia"}, {580, "interval"},
+        {160, "evVal"}, {230, "evPer"}, {285, "loadSys"}, {395, "loadDia"}, {505, "interval"},
     }};
-    const std::array<int, 6> countEdges = {196, 290, 360, 470, 580, 712};
+    const std::array<int, 6> countEdges = {160, 230, 285, 395, 505, 712};
     for (std::size_t r = 0; r < kSuffixes.size(); ++r) {
-        b.text(80, rowTops[r], 112, 16, kPeriodCaptions[r], Role::RowCaption);
+        b.text(80, rowTops[r], 78, 16, kPeriodCaptions[r], Role::RowCaption);
         for (std::size_t c = 0; c < counts.size(); ++c)
             b.text(counts[c].first + 4, rowTops[r], countEdges[c + 1] - counts[c].first - 8, 16,
                    "[" + std::string(counts[c].second) + kSuffixes[r] + "]", Role::CountValue);
     }
     b.hline(76, 712, 257);
-    b.hline(196, 580, 278);
+    b.hline(160, 505, 278);
     for (const int ry : {298, 320, 340, 360, 382})
         b.hline(76, 712, ry);
-    for (const int x : {76, 196, 360, 580, 712})
+    for (const int x : {76, 160, 285, 505, 712})
         b.vline(x, 257, 382);
-    for (const int x : {290, 470})
+    for (const int x : {230, 395})
         b.vline(x, 278, 382);
 
     statisticsTable(b, 401, "Total", "Total", false);
