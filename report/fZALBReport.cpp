@@ -270,6 +270,15 @@ private:
     std::string domain_;
 };
 
+// The configured report language, else the system's when ZALB has it, else English.
+std::string reportLanguage()
+{
+    std::string language = config("language/report");
+    if (language.empty())
+        language = zalb::uilanguage::supportedOrEnglish(zalb::uilanguage::systemUiLanguage());
+    return language;
+}
+
 } // namespace
 
 // ---- the form ---------------------------------------------------------------------
@@ -441,11 +450,16 @@ void TFormZALBReport::prepareStudyReport(TZALBStudy* s)
     readOptions(study);
     configurePages();
 
-    std::string language = config("language/report");
-    if (language.empty())
-        language = zalb::uilanguage::supportedOrEnglish(zalb::uilanguage::systemUiLanguage());
-    LanguageScope scope(language, zalb::translation::reportDomain);
+    LanguageScope scope(reportLanguage(), zalb::translation::reportDomain);
     translateReport(*report);
+    report->PrepareReport();
+}
+
+void TFormZALBReport::prepareAgain()
+{
+    if (!study)
+        throw zalb::Failure("no study to report");
+    LanguageScope scope(reportLanguage(), zalb::translation::reportDomain);
     report->PrepareReport();
 }
 

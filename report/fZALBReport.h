@@ -43,6 +43,9 @@ public:
     // before are restored on every exit; an error then goes to the caller.
     // A study that has never been analysed is analysed first.
     void prepareStudyReport(TZALBStudy* study);
+    // Prepares the configured template of the last study again, under the
+    // report language and domain as prepareStudyReport does (the PDF export).
+    void prepareAgain();
 
     // Told once per preparation that enters the logo object when the logo
     // file does not read, with the translated warning; the report goes on
