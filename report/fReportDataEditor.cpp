@@ -3,6 +3,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Errors.h"
 #include "platform/TranslateForm.h"
+#include "platform/Translation.h"
 #include "study/ReportData.h"
 
 #include <QHBoxLayout>
@@ -30,13 +31,13 @@ TFormReportDataEditor::TFormReportDataEditor(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("FormReportDataEditor");
-    setWindowTitle(QString::fromUtf8("Modificación de datos del informe"));
+    setWindowTitle(QString::fromUtf8(N_("Modificación de datos del informe")));
     auto* layout = new QVBoxLayout(this);
     auto* label1 = new QLabel(
-        QString::fromUtf8("Puede ingresar cualquier texto o valor en aquellos campos que desea modificar."), this);
+        QString::fromUtf8(N_("Puede ingresar cualquier texto o valor en aquellos campos que desea modificar.")), this);
     label1->setObjectName("Label1");
     auto* label2 = new QLabel(
-        QString::fromUtf8("Para utilizar el valor original obtenido por la aplicación deje el campo en blanco."), this);
+        QString::fromUtf8(N_("Para utilizar el valor original obtenido por la aplicación deje el campo en blanco.")), this);
     label2->setObjectName("Label2");
     layout->addWidget(label1);
     layout->addWidget(label2);
@@ -47,10 +48,10 @@ TFormReportDataEditor::TFormReportDataEditor(QWidget* parent)
     dataGrid->verticalHeader()->setDefaultSectionSize(18);
     layout->addWidget(dataGrid);
     auto* buttons = new QHBoxLayout();
-    btOK = new QPushButton(QString::fromUtf8("Aceptar"), this);
+    btOK = new QPushButton(QString::fromUtf8(N_("Aceptar")), this);
     btOK->setObjectName("btOK");
     btOK->setDefault(true);
-    btCancel = new QPushButton(QString::fromUtf8("Cancelar"), this);
+    btCancel = new QPushButton(QString::fromUtf8(N_("Cancelar")), this);
     btCancel->setObjectName("btCancel");
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
@@ -73,7 +74,7 @@ TFormReportDataEditor::TFormReportDataEditor(QWidget* parent)
 void TFormReportDataEditor::FormShow()
 {
     if (!reportData)
-        throw zalb::Failure("reportData no fue asignado");
+        throw zalb::Failure(N_("reportData no fue asignado"));
     for (int row = 0; row < 5; ++row) {
         const bool stored = reportData->hasUserData(keys[row]);
         dataGrid->item(row, 1)->setText(stored ? QString::fromUtf8(reportData->getUserData(keys[row])) : QString());
@@ -88,10 +89,9 @@ int TFormReportDataEditor::exec()
 
 void TFormReportDataEditor::btOKClick()
 {
-    const bool saved = zalb::ui::guarded(this, "Error al guardar los datos del informe: ",
-                                         "Error no identificado al guardar los datos del informe", [this] {
+    const bool saved = zalb::ui::guarded(this, N_("Error al guardar los datos del informe: "), N_("Error no identificado al guardar los datos del informe"), [this] {
                                              if (!reportData)
-                                                 throw zalb::Failure("reportData no fue asignado");
+                                                 throw zalb::Failure(N_("reportData no fue asignado"));
                                              for (int row = 0; row < 5; ++row) {
                                                  const std::string v =
                                                      dataGrid->item(row, 1)->text().trimmed().toStdString();

@@ -51,18 +51,18 @@ TFormReportOptions::TFormReportOptions(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("FormReportOptions");
-    setWindowTitle(QString::fromUtf8("Opciones avanzadas"));
+    setWindowTitle(QString::fromUtf8(N_("Opciones avanzadas")));
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* tables = panel(this, "Imprimir tablas");
+    QGroupBox* tables = panel(this, N_("Imprimir tablas"));
     auto* tablesLayout = new QVBoxLayout(tables);
-    checkPrintDataTable = addBox(tables, tablesLayout, "checkPrintDataTable", "Valores del estudio");
-    checkPrintStatistics = addBox(tables, tablesLayout, "checkPrintStatistics", "Estadísticas");
-    QGroupBox* charts = panel(this, "Imprimir gráficos");
+    checkPrintDataTable = addBox(tables, tablesLayout, "checkPrintDataTable", N_("Valores del estudio"));
+    checkPrintStatistics = addBox(tables, tablesLayout, "checkPrintStatistics", N_("Estadísticas"));
+    QGroupBox* charts = panel(this, N_("Imprimir gráficos"));
     auto* chartsLayout = new QVBoxLayout(charts);
-    checkPrintZalbGraphic = addBox(charts, chartsLayout, "checkPrintZalbGraphic", "General");
-    checkPrintSeriesGraphic = addBox(charts, chartsLayout, "checkPrintSeriesGraphic", "Series");
-    checkPrintHistogramGraphic = addBox(charts, chartsLayout, "checkPrintHistogramGraphic", "Histogramas");
-    checkPrintCorrelationGraphic = addBox(charts, chartsLayout, "checkPrintCorrelationGraphic", "Correlaciones");
+    checkPrintZalbGraphic = addBox(charts, chartsLayout, "checkPrintZalbGraphic", N_("General"));
+    checkPrintSeriesGraphic = addBox(charts, chartsLayout, "checkPrintSeriesGraphic", N_("Series"));
+    checkPrintHistogramGraphic = addBox(charts, chartsLayout, "checkPrintHistogramGraphic", N_("Histogramas"));
+    checkPrintCorrelationGraphic = addBox(charts, chartsLayout, "checkPrintCorrelationGraphic", N_("Correlaciones"));
     for (QCheckBox* box : {checkPrintDataTable, checkPrintStatistics, checkPrintZalbGraphic, checkPrintSeriesGraphic,
                            checkPrintHistogramGraphic, checkPrintCorrelationGraphic}) {
         QFont font = box->font();
@@ -72,10 +72,10 @@ TFormReportOptions::TFormReportOptions(QWidget* parent)
     layout->addWidget(tables);
     layout->addWidget(charts);
     auto* buttons = new QHBoxLayout();
-    btOK = new QPushButton(QString::fromUtf8("Aceptar"), this);
+    btOK = new QPushButton(QString::fromUtf8(N_("Aceptar")), this);
     btOK->setObjectName("btOK");
     btOK->setDefault(true);
-    btCancel = new QPushButton(QString::fromUtf8("Cancelar"), this);
+    btCancel = new QPushButton(QString::fromUtf8(N_("Cancelar")), this);
     btCancel->setObjectName("btCancel");
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
@@ -107,7 +107,7 @@ constexpr std::array<OptionBox, 6> kOptions = {{
 void TFormReportOptions::FormShow()
 {
     if (!reportData)
-        throw zalb::Failure(zalb::translation::translate("reportData no fue asignado"));
+        throw zalb::Failure(zalb::translation::translate(N_("reportData no fue asignado")));
     for (const OptionBox& option : kOptions)
         (this->*option.box)->setChecked(isTrue(reportData->getOption(option.key)));
 }
@@ -120,11 +120,10 @@ int TFormReportOptions::exec()
 
 void TFormReportOptions::btOKClick()
 {
-    const bool saved = zalb::ui::guarded(this, "Error al guardar las opciones del informe: ",
-                                         "Error no identificado al guardar las opciones del informe", [this] {
+    const bool saved = zalb::ui::guarded(this, N_("Error al guardar las opciones del informe: "), N_("Error no identificado al guardar las opciones del informe"), [this] {
                                              if (!reportData)
                                                  throw zalb::Failure(
-                                                     zalb::translation::translate("reportData no fue asignado"));
+                                                     zalb::translation::translate(N_("reportData no fue asignado")));
                                              for (const OptionBox& option : kOptions)
                                                  reportData->setOption(option.key,
                                                                        (this->*option.box)->isChecked() ? "true"

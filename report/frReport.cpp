@@ -43,27 +43,27 @@ TFrameReport::TFrameReport(QWidget* parent)
 {
     setObjectName("FrameReport");
     resize(659, 319);
-    ActionFirst = makeAction("ActionFirst", "Primera página", "Primera página");
-    ActionLast = makeAction("ActionLast", "Última página", "Última página");
-    ActionPrev = makeAction("ActionPrev", "Página anterior", "Página anterior");
-    ActionNext = makeAction("ActionNext", "Página siguiente", "Página siguiente");
-    ActionZoomIn = makeAction("ActionZoomIn", "Más zoom", "Más zoom");
-    ActionZoomOut = makeAction("ActionZoomOut", "Menos zoom", "Menos zoom");
-    ActionOnePage = makeAction("ActionOnePage", "Página completa", "Página completa");
-    ActionPageWidth = makeAction("ActionPageWidth", "Ancho de página", "Ancho de página");
-    ActionZoomOriginal = makeAction("ActionZoomOriginal", "Tamaño original", "Tamaño original");
-    ActionTwoPages = makeAction("ActionTwoPages", "Dos páginas", "Dos páginas");
-    ActionPrint = makeAction("ActionPrint", "Imprimir", "Imprimir informe");
-    ActionSave = makeAction("ActionSave", "Guardar", "Guardar informe");
-    ActionEdit = makeAction("ActionEdit", "Modificar datos", "Modificar datos del informe");
-    ActionOptions = makeAction("ActionOptions", "Opciones avanzadas", "Opciones avanzadas de informe");
-    acDist = makeAction("acDist", "Distancias", nullptr);
-    acStick = makeAction("acStick", "Bastones", nullptr);
-    acHipo = makeAction("acHipo", "Hipo/Hiper", nullptr);
-    acDegr = makeAction("acDegr", "Degrade", nullptr);
+    ActionFirst = makeAction("ActionFirst", N_("Primera página"), N_("Primera página"));
+    ActionLast = makeAction("ActionLast", N_("Última página"), N_("Última página"));
+    ActionPrev = makeAction("ActionPrev", N_("Página anterior"), N_("Página anterior"));
+    ActionNext = makeAction("ActionNext", N_("Página siguiente"), N_("Página siguiente"));
+    ActionZoomIn = makeAction("ActionZoomIn", N_("Más zoom"), N_("Más zoom"));
+    ActionZoomOut = makeAction("ActionZoomOut", N_("Menos zoom"), N_("Menos zoom"));
+    ActionOnePage = makeAction("ActionOnePage", N_("Página completa"), N_("Página completa"));
+    ActionPageWidth = makeAction("ActionPageWidth", N_("Ancho de página"), N_("Ancho de página"));
+    ActionZoomOriginal = makeAction("ActionZoomOriginal", N_("Tamaño original"), N_("Tamaño original"));
+    ActionTwoPages = makeAction("ActionTwoPages", N_("Dos páginas"), N_("Dos páginas"));
+    ActionPrint = makeAction("ActionPrint", N_("Imprimir"), N_("Imprimir informe"));
+    ActionSave = makeAction("ActionSave", N_("Guardar"), N_("Guardar informe"));
+    ActionEdit = makeAction("ActionEdit", N_("Modificar datos"), N_("Modificar datos del informe"));
+    ActionOptions = makeAction("ActionOptions", N_("Opciones avanzadas"), N_("Opciones avanzadas de informe"));
+    acDist = makeAction("acDist", N_("Distancias"), nullptr);
+    acStick = makeAction("acStick", N_("Bastones"), nullptr);
+    acHipo = makeAction("acHipo", N_("Hipo/Hiper"), nullptr);
+    acDegr = makeAction("acDegr", N_("Degrade"), nullptr);
     ActionHeading = makeAction("ActionHeading", "ActionHeading", nullptr);
     zalb::ui::dontTranslate(ActionHeading);
-    ActionExclude = makeAction("ActionExclude", "Excluir anulados", "Excluir anulados de la lista");
+    ActionExclude = makeAction("ActionExclude", N_("Excluir anulados"), N_("Excluir anulados de la lista"));
 
     ActionFirst->setShortcut(Qt::Key_Home);
     ActionLast->setShortcut(Qt::Key_End);
@@ -111,7 +111,7 @@ TFrameReport::TFrameReport(QWidget* parent)
     tbExclude = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionExclude));
     if (tbExclude)
         tbExclude->setObjectName("tbExclude");
-    lbHeading = new QLabel(QString::fromUtf8("Encabezado: "), ToolBar1);
+    lbHeading = new QLabel(QString::fromUtf8(N_("Encabezado: ")), ToolBar1);
     lbHeading->setObjectName("lbHeading");
     ToolBar1->addWidget(lbHeading);
     cbHeadings = new QComboBox(ToolBar1);
@@ -134,7 +134,7 @@ TFrameReport::TFrameReport(QWidget* parent)
     PopupMenu1->addSeparator();
     PopupMenu1->addActions({ActionPrint, ActionSave});
     PopupMenu1->addSeparator();
-    QMenu* styles = PopupMenu1->addMenu(QString::fromUtf8("Gráfico ZALB"));
+    QMenu* styles = PopupMenu1->addMenu(QString::fromUtf8(N_("Gráfico ZALB")));
     styles->setObjectName("StyleMenu");
     styles->addActions({acDist, acStick, acHipo, acDegr});
     connect(frPreview, &QWidget::customContextMenuRequested, this,
@@ -277,7 +277,7 @@ void TFrameReport::saveReport()
 {
     if (!currentReport())
         return;
-    zalb::ui::guarded(this, "Error al guardar el informe: ", "Error no identificado al guardar el informe",
+    zalb::ui::guarded(this, N_("Error al guardar el informe: "), N_("Error no identificado al guardar el informe"),
                       [this] { doSave(); });
 }
 
@@ -306,7 +306,7 @@ void TFrameReport::printReport()
     if (!r)
         return;
     const int page = page_;
-    zalb::ui::guarded(this, "Error al imprimir el informe: ", "Error no identificado al imprimir el informe", [r] {
+    zalb::ui::guarded(this, N_("Error al imprimir el informe: "), N_("Error no identificado al imprimir el informe"), [r] {
         zalb::ui::THourglass hourglass;
         r->PrintPreparedReport("", 1);
     });
@@ -338,8 +338,7 @@ void TFrameReport::ActionHeadingExecute()
     const int index = cbHeadings->currentIndex();
     if (!zalbDatabase || index < 0 || index >= static_cast<int>(zalbDatabase->getHeadings().size()))
         return;
-    const bool written = zalb::ui::guarded(
-        this, "Error al guardar el encabezado: ", "Error no identificado al guardar el encabezado", [index] {
+    const bool written = zalb::ui::guarded(this, N_("Error al guardar el encabezado: "), N_("Error no identificado al guardar el encabezado"), [index] {
             const HeadingData heading = zalbDatabase->getHeadings()[static_cast<std::size_t>(index)];
             zalbDatabase->writeConfigString("institution/name", heading.name);
             zalbDatabase->writeConfigString("institution/department", heading.department);
@@ -365,7 +364,7 @@ void TFrameReport::ActionEditExecute()
         return;
     formReportDataEditor->setReportData(data);
     int result = 0;
-    if (zalb::ui::guarded(this, "", "Error no especificado", [&] { result = formReportDataEditor->exec(); }) &&
+    if (zalb::ui::guarded(this, "", N_("Error no especificado"), [&] { result = formReportDataEditor->exec(); }) &&
         result == QDialog::Accepted)
         buildReport();
 }
@@ -377,7 +376,7 @@ void TFrameReport::ActionOptionsExecute()
         return;
     formReportOptions->setReportData(data);
     int result = 0;
-    if (zalb::ui::guarded(this, "", "Error no especificado", [&] { result = formReportOptions->exec(); }) &&
+    if (zalb::ui::guarded(this, "", N_("Error no especificado"), [&] { result = formReportOptions->exec(); }) &&
         result == QDialog::Accepted)
         buildReport();
 }
