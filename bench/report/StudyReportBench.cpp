@@ -64,7 +64,7 @@ void start()
     reportStartup();
 }
 
-void prepareAndExport(benchmark::State& state, bool allSections)
+void prepareAndExport(benchmark::State& state, bool allSections, bool exporting = true)
 {
     start();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zalb-report-bench";
@@ -80,11 +80,13 @@ void prepareAndExport(benchmark::State& state, bool allSections)
         TFormZALBReport form;
         form.report->ShowProgress = false;
         form.prepareStudyReport(&week.study);
-        form.report->ExportTo<TfrPDFExportFilter2>(pdf);
+        if (exporting)
+            form.report->ExportTo<TfrPDFExportFilter2>(pdf);
         pages = form.report->EMFPages.Count();
     }
     state.counters["pages"] = static_cast<double>(pages);
-    state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
+    if (exporting)
+        state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
     std::filesystem::remove_all(folder);
 }
 
@@ -98,8 +100,15 @@ void BM_StudyReportAllSections(benchmark::State& state)
     prepareAndExport(state, true);
 }
 
+// The preparation alone: what the report view waits for before it shows the pages.
+void BM_StudyReportPrepareDefaultSections(benchmark::State& state)
+{
+    prepareAndExport(state, false, false);
+}
+
 } // namespace
 
+BENCHMARK(BM_StudyReportPrepareDefaultSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudyReportDefaultSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudyReportAllSections)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
