@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,6 +66,16 @@ TFrameReport::TFrameReport(QWidget* parent)
     zalb::ui::dontTranslate(ActionHeading);
     ActionExclude = makeAction("ActionExclude", N_("Excluir anulados"), N_("Excluir anulados de la lista"));
 
+    // The style's own pictures where it has one; the other buttons show their caption.
+    const std::array<std::pair<QAction*, QStyle::StandardPixmap>, 5> pictures = {{
+        {ActionFirst, QStyle::SP_MediaSkipBackward},
+        {ActionPrev, QStyle::SP_MediaSeekBackward},
+        {ActionNext, QStyle::SP_MediaSeekForward},
+        {ActionLast, QStyle::SP_MediaSkipForward},
+        {ActionSave, QStyle::SP_DialogSaveButton},
+    }};
+    for (const auto& [action, picture] : pictures)
+        action->setIcon(style()->standardIcon(picture));
     ActionFirst->setShortcut(Qt::Key_Home);
     ActionLast->setShortcut(Qt::Key_End);
     ActionPrev->setShortcut(Qt::Key_PageUp);

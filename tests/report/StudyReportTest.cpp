@@ -783,6 +783,7 @@ TEST_F(StudyReportTranslation, ExportedPdfShowsPatientMeansAndDipClass)
     for (const Row& row : rows) {
         zalbDatabase->writeConfigString("language/report", row.language);
         DayStudy c;
+        c.data->setOption("printCorrelationGraphic", "true");
         Form form;
         form->prepareStudyReport(&c.study);
         const std::filesystem::path pdf = zalb::test::freshFolder(std::string("pdf-") + row.language) / "report.pdf";

@@ -349,6 +349,11 @@ private slots:
         QVERIFY(frame->currentReport());
         QVERIFY(frame->currentReport()->EMFPages.Count() >= 5);
 
+        if (language.isEmpty()) {
+            child->resize(900, 600);
+            QApplication::processEvents();
+            child->grab().save("report-view.png");
+        }
         const std::filesystem::path pdf = test::freshFolder("saved") / "informe.pdf";
         QString proposed, suffix;
         setFileResponder([&](const FileRequest& request) -> QString {
