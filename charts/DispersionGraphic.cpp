@@ -2,6 +2,7 @@
 
 #include "charts/ChartStudy.h"
 #include "study/Signal.h"
+#include "study/ZALBAnalyzer.h"
 
 #include <QLocale>
 
@@ -113,8 +114,11 @@ void TDispersionGraphic::drawDots(int serie)
     const Pen pen{s.color};
     points_.clear();
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < sampleCount; ++i) {
-        if (sampleRejected(study, i) || !InRange(sampleTime(study, i)))
+    // The analysis' own period membership, as the histograms, the bands and the
+    // report count them.
+    const TZALBAnalyzer* analyzer = rangeAnalyzer();
+    for (int i = 0; analyzer && i < sampleCount; ++i) {
+        if (sampleRejected(study, i) || !analyzer->inPeriod(i))
             continue;
         const int x = sampleValue(study, s.xColumn, i), y = sampleValue(study, s.yColumn, i);
         if (points_.empty()) {

@@ -49,6 +49,8 @@ public:
 
     // The line of the last drawing's last visible series that had one.
     const std::optional<Regression>& lastRegression() const { return regression_; }
+    // The points of the last drawing's last visible series.
+    int lastPointCount() const { return static_cast<int>(points_.size()); }
 
 protected:
     void drawGrid();

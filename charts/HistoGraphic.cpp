@@ -58,19 +58,6 @@ void THistoGraphic::setScaleInterval(double xStep, double yStep)
     axes_.yStep = yStep;
 }
 
-const TZALBAnalyzer* THistoGraphic::rangeAnalyzer() const
-{
-    if (!study)
-        return nullptr;
-    switch (range) {
-    case grAll: return study->totalAnalyzer;
-    case grAwake: return study->awakeAnalyzer;
-    case grAsleep: return study->asleepAnalyzer;
-    case grSpecial: return study->specialAnalyzer;
-    }
-    return nullptr;
-}
-
 void THistoGraphic::draw()
 {
     Canvas target(canvasPicture());

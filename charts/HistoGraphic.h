@@ -50,7 +50,6 @@ protected:
     void drawGraph();
     void drawBar(int serie);
     void drawCurve(int serie);
-    const TZALBAnalyzer* rangeAnalyzer() const;
 
     void paintBoxMouseDown(Qt::MouseButton button, QPoint position) override;
     void paintBoxMouseMove(QPoint position) override;

@@ -1,6 +1,7 @@
 #include "charts/ValueChart.h"
 
 #include "charts/ChartStudy.h"
+#include "study/ZALBAnalyzer.h"
 
 #include <cmath>
 
@@ -53,4 +54,17 @@ bool TValueChart::InRange(double time) const
     }
     }
     return false;
+}
+
+const TZALBAnalyzer* TValueChart::rangeAnalyzer() const
+{
+    if (!study)
+        return nullptr;
+    switch (range) {
+    case grAll: return study->totalAnalyzer;
+    case grAwake: return study->awakeAnalyzer;
+    case grAsleep: return study->asleepAnalyzer;
+    case grSpecial: return study->specialAnalyzer;
+    }
+    return nullptr;
 }

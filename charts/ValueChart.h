@@ -2,6 +2,8 @@
 #include "charts/StudyChart.h"
 #include "charts/ValueGrid.h"
 
+class TZALBAnalyzer;
+
 // A chart on the value grid over one analysis period of the recording's first
 // day: the histogram and the scatter chart.
 class TValueChart : public TStudyChart {
@@ -20,6 +22,8 @@ protected:
     // Counts the samples and sets the period boundaries from the protocol;
     // false for a protocol that is not a time of day.
     bool readPeriods();
+    // The study's analysis of the chart's period (null before the first analysis).
+    const TZALBAnalyzer* rangeAnalyzer() const;
 
     void pictureResized() override;
 

@@ -3,6 +3,8 @@
 #include "platform/Gettext.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -87,6 +89,18 @@ Answer run(QWidget* parent, MessageKind kind, const QString& text)
     return fromButton(box.exec());
 }
 
+InputResponder& inputResponder()
+{
+    static InputResponder r;
+    return r;
+}
+
+ColorResponder& colorResponder()
+{
+    static ColorResponder r;
+    return r;
+}
+
 } // namespace
 
 void showMessage(QWidget* parent, const QString& text)
@@ -122,6 +136,42 @@ void showConnectionError(QWidget* parent, const QString& text)
 void setMessageResponder(MessageResponder r)
 {
     responder() = std::move(r);
+}
+
+std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt, const QString& value)
+{
+    const InputRequest request{caption, prompt, value};
+    if (inputResponder())
+        return inputResponder()(request);
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(tx("Aceptar"));
+    dialog.setCancelButtonText(tx("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QColor> askColor(QWidget* parent, const QColor& initial)
+{
+    if (colorResponder())
+        return colorResponder()(initial);
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+void setInputResponder(InputResponder r)
+{
+    inputResponder() = std::move(r);
+}
+
+void setColorResponder(ColorResponder r)
+{
+    colorResponder() = std::move(r);
 }
 
 } // namespace zalb::ui

@@ -1,6 +1,8 @@
 #pragma once
+#include <QColor>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,5 +37,21 @@ void showConnectionError(QWidget* parent, const QString& text);
 // While set, the responder answers instead of a real box (tests).
 using MessageResponder = std::function<Answer(const MessageRequest&)>;
 void setMessageResponder(MessageResponder responder);
+
+// Input prompts and colour choices, answered by tests the same way.
+struct InputRequest {
+    QString caption; // as shown
+    QString prompt;  // as shown (translated)
+    QString value;   // the starting text
+};
+// The text confirmed with OK; empty when cancelled.
+std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt, const QString& value);
+// The colour chosen in the colour dialog, starting from `initial`; empty when cancelled.
+std::optional<QColor> askColor(QWidget* parent, const QColor& initial);
+
+using InputResponder = std::function<std::optional<QString>(const InputRequest&)>;
+void setInputResponder(InputResponder responder);
+using ColorResponder = std::function<std::optional<QColor>(const QColor& initial)>;
+void setColorResponder(ColorResponder responder);
 
 } // namespace zalb::ui

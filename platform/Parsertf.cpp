@@ -74,7 +74,9 @@ bool TRTFParser::rtfile()
     if (version.name != "rtf")
         return false;
     FVersion = version.param;
-    FCharacterSet = control_word().name;
+    // The character set is optional: a text that starts right away is text.
+    if (FToken == tkControl)
+        FCharacterSet = control_word().name;
     content1(0);
     accept(tkGroupClose);
     return true;

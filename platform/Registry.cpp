@@ -299,9 +299,13 @@ void update(const fs::path& path, Change change)
         writeFileAtomically(path, serialize(file));
 }
 
-void storeValue(const fs::path& path, std::string_view section, std::string_view name, std::string escapedValue)
+void setLine(Section& target, std::string_view name, std::string escapedValue);
+
+// Sets values of one section (names checked, values escaped) with one rewrite.
+void storeValues(const fs::path& path, std::string_view section, std::vector<std::pair<std::string, std::string>> values)
 {
-    checkNames(path, section, name);
+    for (const auto& [name, value] : values)
+        checkNames(path, section, name);
     update(path, [&](IniFile& file) {
         Section* target = file.find(section);
         if (target == nullptr) {
@@ -313,32 +317,43 @@ void storeValue(const fs::path& path, std::string_view section, std::string_view
             file.sections.push_back(Section{std::string(section), {}});
             target = &file.sections.back();
         }
-        // Later duplicates of the name are dropped; the first one takes the value.
-        bool seen = false;
-        std::erase_if(target->lines, [&](const Line& line) {
-            if (!line.isValue || line.name != name)
-                return false;
-            const bool duplicate = seen;
-            seen = true;
-            return duplicate;
-        });
-        for (Line& line : target->lines) {
-            if (line.isValue && line.name == name) {
-                line.value = std::move(escapedValue);
-                return true;
-            }
-        }
-        // A new value goes after the last value, before trailing blank or other lines.
-        auto position = target->lines.end();
-        while (position != target->lines.begin() && !std::prev(position)->isValue)
-            --position;
-        Line line;
-        line.isValue = true;
-        line.name = name;
-        line.value = std::move(escapedValue);
-        target->lines.insert(position, std::move(line));
+        for (auto& [name, escapedValue] : values)
+            setLine(*target, name, std::move(escapedValue));
         return true;
     });
+}
+
+void setLine(Section& target, std::string_view name, std::string escapedValue)
+{
+    // Later duplicates of the name are dropped; the first one takes the value.
+    bool seen = false;
+    std::erase_if(target.lines, [&](const Line& line) {
+        if (!line.isValue || line.name != name)
+            return false;
+        const bool duplicate = seen;
+        seen = true;
+        return duplicate;
+    });
+    for (Line& line : target.lines) {
+        if (line.isValue && line.name == name) {
+            line.value = std::move(escapedValue);
+            return;
+        }
+    }
+    // A new value goes after the last value, before trailing blank or other lines.
+    auto position = target.lines.end();
+    while (position != target.lines.begin() && !std::prev(position)->isValue)
+        --position;
+    Line line;
+    line.isValue = true;
+    line.name = name;
+    line.value = std::move(escapedValue);
+    target.lines.insert(position, std::move(line));
+}
+
+void storeValue(const fs::path& path, std::string_view section, std::string_view name, std::string escapedValue)
+{
+    storeValues(path, section, {{std::string(name), std::move(escapedValue)}});
 }
 
 std::string describe(const fs::path& path, std::string_view section, std::string_view name)
@@ -445,6 +460,28 @@ std::vector<std::string> Registry::readSection(std::string_view section) const
         }
     }
     return names;
+}
+
+std::vector<std::pair<std::string, std::string>> Registry::readSectionTexts(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    const IniFile file = load(path_);
+    if (const Section* found = file.find(section); found != nullptr) {
+        for (const Line& line : found->lines) {
+            if (line.isValue && !isFloat(line.value))
+                values.emplace_back(line.name, unescape(line.value));
+        }
+    }
+    return values;
+}
+
+void Registry::writeStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::vector<std::pair<std::string, std::string>> escaped;
+    escaped.reserve(values.size());
+    for (const auto& [name, value] : values)
+        escaped.emplace_back(name, escape(value));
+    storeValues(path_, section, std::move(escaped));
 }
 
 void Registry::eraseSection(std::string_view section)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zalb {
@@ -56,6 +57,12 @@ public:
     bool sectionExists(std::string_view section) const;
     // Value names of a section in file order (empty for a missing section).
     std::vector<std::string> readSection(std::string_view section) const;
+    // Every text or integer value of a section as (name, text) in file order,
+    // from one read of the file; float values are left out.
+    std::vector<std::pair<std::string, std::string>> readSectionTexts(std::string_view section) const;
+    // Sets several text values of one section with one rewrite of the file
+    // (an integer may be given as its decimal text).
+    void writeStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
     // Removes the section and its values; no error when it is missing.
     void eraseSection(std::string_view section);
 

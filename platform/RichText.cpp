@@ -67,6 +67,15 @@ void appendSafe(QString& out, char32_t cp)
     out += QString::fromUcs4(&cp, 1);
 }
 
+// A font name whose \\u escapes left a lone surrogate keeps a replacement character.
+QString validated(const QString& name)
+{
+    QString out;
+    for (char32_t cp : name.toUcs4())
+        appendSafe(out, cp);
+    return out;
+}
+
 // A raw run is the study's UTF-8; a run that is not UTF-8 is Windows-1252.
 QString decodeRun(const std::string& bytes)
 {
@@ -240,7 +249,13 @@ private:
             tableFont = param;
             tableName.clear();
         } else if (name == "\\'" && hasParam) {
-            appendSafe(tableName, codec::cp1252ToUnicode(static_cast<unsigned char>(param)));
+            if (skip > 0)
+                --skip;
+            else
+                appendSafe(tableName, codec::cp1252ToUnicode(static_cast<unsigned char>(param)));
+        } else if (name == "u" && hasParam) {
+            tableName += QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+            skip = unicodeSkip;
         }
     }
 
@@ -266,9 +281,13 @@ private:
         switch (destination) {
         case Destination::Skipped:
             return;
-        case Destination::FontTable:
-            fontTableText(decodeRun(bytes));
+        case Destination::FontTable: {
+            QString text = decodeRun(bytes);
+            const qsizetype dropped = std::min<qsizetype>(skip, text.size());
+            skip -= static_cast<int>(dropped);
+            fontTableText(text.mid(dropped));
             return;
+        }
         case Destination::ColourTable:
             for (char c : bytes)
                 if (c == ';')
@@ -300,7 +319,7 @@ private:
                 continue;
             }
             if (tableFont >= 0)
-                fonts[tableFont] = tableName.trimmed();
+                fonts[tableFont] = validated(tableName.trimmed());
             tableFont = -1;
             tableName.clear();
         }

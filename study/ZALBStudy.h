@@ -97,6 +97,8 @@ public:
     // Detaches every attachment of `observer`; safe inside a notification
     // (a detached observer is not called again).
     void removeObserver(IZALBStudyObserver* observer);
+    // Attachments now in the list (tests of view lifetimes).
+    std::size_t observerCount() const { return observers.size(); }
 
     // update(), updated := true, notifyStudyChanged(). Raises zalb::Failure
     // on a protocol time that is no time of day; observers are then not called.

@@ -5,6 +5,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Gettext.h"
 #include "platform/Messages.h"
+#include "ui/FrameConclusion.h"
 #include "ui/FrameTables.h"
 #include "ui/ReportFrame.h"
 #include "ui/StudyFrame.h"
@@ -162,6 +163,7 @@ void TMDIChild::showView(const QString& name)
     if (name == "report") {
         hideView("tables");
         hideView("data");
+        commitConclusion();
         report->fillHeadings();
         report->buildReport();
     }
@@ -203,6 +205,8 @@ bool TMDIChild::isViewVisible(const QString& name) const
 
 void TMDIChild::doAction(const QString& name)
 {
+    if (name == "printReport" || name == "saveReport")
+        commitConclusion();
     if (name == "printReport")
         report->printReport();
     else if (name == "saveReport")
@@ -217,6 +221,18 @@ void TMDIChild::refresh()
     histograms->refresh();
     averages->refresh();
     dots->refresh();
+}
+
+void TMDIChild::commitConclusion()
+{
+    if (auto* frame = qobject_cast<TFrameConclusion*>(conclusion))
+        frame->FrameExit();
+}
+
+bool TMDIChild::hasUncommittedConclusion() const
+{
+    const auto* frame = qobject_cast<const TFrameConclusion*>(conclusion);
+    return frame && frame->getStudy() && frame->hasUncommittedChanges();
 }
 
 void TMDIChild::sbAveragesClick(bool down)
@@ -248,6 +264,7 @@ bool TMDIChild::formCloseQuery()
 {
     if (!study)
         return true;
+    commitConclusion();
     Answer answer = Answer::No;
     if (study->modified)
         answer = askYesNoCancel(this, tx("¿Desea guardar las modificaciones efectuadas a este estudio?"));

@@ -31,6 +31,11 @@ public:
     // "printReport" or "saveReport"; other names do nothing.
     void doAction(const QString& name);
     void refresh();
+    // Writes the conclusion view's text into the study now: before a save, a
+    // close question or a report, where the focus may still be in the editor.
+    void commitConclusion();
+    // The conclusion view holds changes the study has not received yet.
+    bool hasUncommittedConclusion() const;
 
     // Height of the bottom pane for a window of the given height.
     static int bottomPaneHeight(int windowHeight);

@@ -497,7 +497,7 @@ void TMainForm::updateMenus()
         if (hasChild)
             action->setChecked(child->isViewVisible(QString::fromLatin1(view)));
     }
-    Update->setEnabled(study && study->modified);
+    Update->setEnabled(study && (study->modified || child->hasUncommittedConclusion()));
     ActionShowToolbar->setChecked(!toolBar1->isHidden());
 
     // These two have no handler in ZALB.
@@ -663,6 +663,8 @@ void TMainForm::updateExecute()
 {
     TMDIChild* child = activeChild();
     TZALBStudy* study = child ? child->getStudy() : nullptr;
+    if (study)
+        child->commitConclusion();
     if (study && study->modified) {
         guarded(this, "", N_("Error no especificado"), [&] {
             zalbDatabase->saveStudy(study);

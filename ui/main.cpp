@@ -1,5 +1,6 @@
 #include "platform/Translation.h"
 #include "platform/ErrorGuard.h"
+#include "report/ReportStartup.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
 #include "ui/MainForm.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     application.setApplicationDisplayName("Pelomirax ZALB");
     application.setWindowIcon(zalb::ui::applicationIcon());
     zalb::translation::setLocaleDir(zalb::translation::programLocaleDir());
+    // The report engine, the PDF writer and the report's objects, before any window.
+    reportStartup();
 
     // A store folder that cannot be made or read stops the program with a word.
     if (!zalb::ui::guarded(nullptr, "", N_("Error no especificado"), [] { zalb::ui::createForms(); }))

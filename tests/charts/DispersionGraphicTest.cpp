@@ -185,3 +185,55 @@ TEST(ScatterRange, PeriodTestsAnchoredOnTheFirstDay)
     EXPECT_TRUE(chart->InRange(at(12)));
     EXPECT_FALSE(chart->InRange(at(12.1)));
 }
+
+namespace {
+
+// A daytime recording with a sleep time after midnight: the awake charts hold
+// its points and the asleep ones none, as the analysis counts them.
+TEST(ScatterRange, PeriodsFollowTheAnalysisWhenSleepStartsAfterMidnight)
+{
+    TestStudy data;
+    data.study.setSleepTime("00:30");
+    data.study.setWakeupTime("06:00");
+    for (int k = 0; k < 8; ++k)
+        data.add(at(9 + k), 110 + 5 * k, 70 + 2 * k, 60 + k);
+    data.add(at(24 + 2), 100, 60, 55); // 02:00 of the next day: asleep
+    data.analyse();
+    QWidget parent;
+    auto* chart = new TDispersionGraphic(&parent);
+    chart->setStudy(&data.study);
+    chart->AddSeries("PS", "PD", 0xFF0000, true);
+    chart->setTimeLimits(40, 300);
+    chart->setValueLimits(30, 180);
+    chart->setBounds(0, 0, panelW, panelH);
+    const struct {
+        TDispersionGraphic::TGraphRange range;
+        bool line;
+        int redPixels;
+    } rows[] = {
+        {TDispersionGraphic::grAwake, true, 1},
+        {TDispersionGraphic::grAll, true, 1},
+        {TDispersionGraphic::grAsleep, false, 1},
+    };
+    for (const auto& row : rows) {
+        chart->setRange(row.range);
+        EXPECT_EQ(chart->lastRegression().has_value(), row.line) << "range " << row.range;
+        int red = 0;
+        const QImage& picture = chart->picture();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                red += colourAt(picture, x, y) == 0xFF0000u;
+        EXPECT_GE(red, row.redPixels) << "range " << row.range;
+    }
+    // The asleep chart holds the one night point and no daytime one.
+    chart->setRange(TDispersionGraphic::grAsleep);
+    for (int row = Y(70) - 2; row <= Y(70) + 1; ++row)
+        EXPECT_NE(colourAt(chart->picture(), X(110) - 2, row), 0xFF0000u) << "a daytime point in the asleep chart";
+    chart->setRange(TDispersionGraphic::grAwake);
+    int edge = 0;
+    for (int row = Y(70) - 2; row <= Y(70) + 1; ++row)
+        edge += colourAt(chart->picture(), X(110) - 2, row) == 0xFF0000u;
+    EXPECT_GT(edge, 0) << "the first daytime point is missing from the awake chart";
+}
+
+} // namespace

@@ -473,6 +473,15 @@ TEST_F(PdfDocTest, ThousandsOfImagesAreFoundByName)
     EXPECT_EQ(doc.GetXObject("imageXObject1"), nullptr) << "a new document starts without images";
 }
 
+TEST_F(PdfDocTest, ACharacterOutsideWinAnsiIsOneQuestionMark)
+{
+    open();
+    canvas().SetFont("Arial", 10);
+    const std::size_t at = mark();
+    canvas().ShowText("x\xF0\x9F\x98\x80y\xE4\xB8\x96\xE2\x82\xAC");
+    EXPECT_EQ(since(at), "(x?y?\x80) Tj\n") << "an emoji, a CJK character and the euro sign";
+}
+
 TEST_F(PdfDocTest, StreamLengthsAreSixtyFourBit)
 {
     TPdfNumber length(0);

@@ -284,3 +284,23 @@ TEST_F(RegistryTest, WriteFailuresRaiseAndKeepTheOldFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegistryTest, SectionsReadAndWrittenWhole)
+{
+    Registry key("Software\\ZALB");
+    key.writeFloat("Other", "f", 1.5);
+    key.writeString("Texts", "keep", "old");
+    key.writeStrings("Texts", {{"Count", "2"}, {"Text0", "uno\nlínea"}, {"Text1", ""}, {"keep", "new"}});
+    EXPECT_EQ(key.readInteger("Texts", "Count"), 2);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"keep", "new"}, {"Count", "2"}, {"Text0", "uno\nlínea"}, {"Text1", ""}};
+    EXPECT_EQ(key.readSectionTexts("Texts"), expected);
+    EXPECT_TRUE(key.readSectionTexts("Other").empty()) << "floats are no texts";
+    EXPECT_TRUE(key.readSectionTexts("Missing").empty());
+    EXPECT_THROW(key.writeStrings("Texts", {{"a=b", "x"}}), zalb::Failure);
+    EXPECT_EQ(key.readSectionTexts("Texts"), expected) << "a refused batch writes nothing";
+}
+
+} // namespace

@@ -124,6 +124,11 @@ const Document documents[] = {
          c.insertBlock();
          c.insertBlock(QTextBlockFormat(), fmt([](auto& f) { f.setFontPointSize(16); }));
      }},
+    {"font names beyond Windows-1252 and with accents",
+     [](QTextCursor& c) {
+         c.insertText("hei ", fmt([](auto& f) { f.setFontFamilies({"Noto Sans CJK 黑体"}); }));
+         c.insertText("sans", fmt([](auto& f) { f.setFontFamilies({"Dejavú {Sans}"}); }));
+     }},
     {"leading and doubled blanks", [](QTextCursor& c) { c.insertText("  two  blanks "); }},
 };
 
@@ -225,6 +230,8 @@ TEST(RichText, RawRunsDestinationsAndScopes)
         {"{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}}x\\par\\par y}", "x\n\ny"},
         {"{\\rtf1\\ansi\\uc2 a\\u8364\\'80\\'80b\\uc0\\u241 c}", "a€bñc"},
         {"{\\rtf1\\ansi \\u-10188?\\u-8930?}", "\U0001D11E"},
+        {"{\\rtf1 sin nada\\par}", "sin nada"},                 // no \ansi: the first word is text
+        {"{\\rtf1\\ansi\\deff0 uno}", "uno"},
         {"Plain text, not RTF\nsecond line", "Plain text, not RTF\nsecond line"},
         {"", ""},
     };

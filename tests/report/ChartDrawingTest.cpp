@@ -148,6 +148,40 @@ TEST(ChartDrawing, SeriesChartShadesTheNightAndStepsTheThresholds)
     EXPECT_GT(countColour(picture, 0x0000FF, x(10) + 2, y(125) - 10, x(10) + 30, y(125) - 1), 10);
 }
 
+// A step that is no step (zero, negative, not a number) draws no grid lines
+// instead of looping for ever.
+TEST(ChartDrawing, AGridStepThatIsNoStepDrawsNoGridLines)
+{
+    Day day;
+    const auto series = [&](double step) {
+        TfrSeriesView view;
+        view.SetBounds(0, 0, 400, 200);
+        view.setStudy(&day.s.study);
+        view.AddSeries("PS", 0, true);
+        view.setValueLimits(50, 200);
+        view.setScaleInterval(1.0 / 24, step);
+        view.copyStudyData();
+        return draw(view, 400, 200);
+    };
+    const QImage none = series(0);
+    EXPECT_EQ(series(-5), none);
+    EXPECT_EQ(series(std::nan("")), none);
+    EXPECT_EQ(series(INFINITY), none);
+    EXPECT_NE(series(10), none) << "a real step draws its lines";
+    const auto histogram = [&](double xStep, double yStep) {
+        TfrHistogramView view;
+        view.SetBounds(0, 0, 300, 200);
+        view.setStudy(&day.s.study);
+        view.AddSeries("PS", 0xFF0000, true);
+        view.setScaleInterval(xStep, yStep);
+        view.copyStudyData();
+        return draw(view, 300, 200);
+    };
+    const QImage bare = histogram(0, 0);
+    EXPECT_EQ(histogram(-1, std::nan("")), bare);
+    EXPECT_NE(histogram(10, 10), bare);
+}
+
 TEST(ChartDrawing, ARejectedSampleIsSkipped)
 {
     const auto picture = [](Day& day) {
