@@ -669,33 +669,41 @@ public:
         if (state.state() & QPaintEngine::DirtyTransform)
             transform_ = state.transform();
     }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-    void drawLines(const QLineF*, int) override {}
-    void drawLines(const QLine*, int) override {}
-    void drawRects(const QRectF*, int) override {}
-    void drawRects(const QRect*, int) override {}
-    void drawPoints(const QPointF*, int) override {}
-    void drawPoints(const QPoint*, int) override {}
-    void drawEllipse(const QRectF&) override {}
-    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++calls; }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++calls; }
+    void drawPath(const QPainterPath&) override { ++calls; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++calls; }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++calls; }
+    void drawLines(const QLineF*, int) override { ++calls; }
+    void drawLines(const QLine*, int) override { ++calls; }
+    void drawRects(const QRectF*, int) override { ++calls; }
+    void drawRects(const QRect*, int) override { ++calls; }
+    void drawPoints(const QPointF*, int) override { ++calls; }
+    void drawPoints(const QPoint*, int) override { ++calls; }
+    void drawEllipse(const QRectF&) override { ++calls; }
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { ++calls; }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
         const QFontMetricsF m(item.font());
         // Back from the baseline to the top of the text cell, in the drawing's frame.
         const QPointF top = transform_.map(QPointF(p.x(), p.y() - m.ascent()));
+        const QRectF cell(p.x(), p.y() - m.ascent(), m.horizontalAdvance(item.text()), m.ascent() + m.descent());
+        const QRectF bounds = transform_.mapRect(cell);
         TfrMetafile::TextRecord r;
         r.X = static_cast<std::int32_t>(std::nearbyint(top.x()));
         r.Y = static_cast<std::int32_t>(std::nearbyint(top.y()));
         r.Text = item.text().toStdString();
+        r.Index = calls++;
+        r.BoundsLeft = static_cast<std::int32_t>(std::floor(bounds.left()));
+        r.BoundsTop = static_cast<std::int32_t>(std::floor(bounds.top()));
+        r.BoundsRight = static_cast<std::int32_t>(std::ceil(bounds.right()));
+        r.BoundsBottom = static_cast<std::int32_t>(std::ceil(bounds.bottom()));
         texts.push_back(std::move(r));
     }
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<TfrMetafile::TextRecord> texts;
+    std::int32_t calls = 0;
 
 private:
     QTransform transform_;

@@ -205,6 +205,12 @@ public:
     struct TextRecord {
         std::int32_t X = 0, Y = 0; // top-left of the text cell, in the metafile's units
         std::string Text;          // UTF-8
+        // Number of the drawing call that drew it, every kind of call counted
+        // from 0 in drawing order.
+        std::int32_t Index = 0;
+        // The box around the drawn text (a turned text: around its turned cell),
+        // in the metafile's units, right and bottom exclusive.
+        std::int32_t BoundsLeft = 0, BoundsTop = 0, BoundsRight = 0, BoundsBottom = 0;
     };
     std::vector<TextRecord> Texts() const;
 

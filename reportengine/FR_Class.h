@@ -643,6 +643,9 @@ public:
     std::size_t Count() const { return pages_.size(); }
     TfrPageInfo& Pages(std::size_t index) const;
     void Clear() { pages_.clear(); }
+    // Exchanges the pages of two lists (a preview borrows a report's pages
+    // this way and hands them back); each keeps its own report.
+    void Swap(TfrEMFPages& other) noexcept { pages_.swap(other.pages_); }
     void Delete(std::size_t index);
     // A new page with the paper of `page` at `index` (appended past the end).
     void Insert(std::size_t index, const TfrPage& page);
@@ -680,6 +683,21 @@ enum TfrReportType : std::uint8_t { rtSimple = 0, rtMultiple = 1 };
 // header flags, with their storage in template streams and in the form
 // property "ReportForm". Its owner is the form whose components (datasets)
 // the template names.
+// The buttons of the preview window, as bits of TfrReport::PreviewButtons.
+enum TfrPreviewButton : std::uint8_t {
+    pbZoom = 1, pbLoad = 2, pbSave = 4, pbPrint = 8, pbFind = 16, pbHelp = 32, pbExit = 64
+};
+constexpr std::uint8_t pbAll = 0x7F;
+enum TfrPreviewZoom : std::uint8_t { pzDefault = 0, pzPageWidth = 1, pzOnePage = 2, pzTwoPages = 3 };
+
+// A preview panel that shows a report's prepared pages (the window target's
+// TfrPreview): Connect takes the report's pages over for display.
+class IfrPreview : public TfrComponent {
+public:
+    using TfrComponent::TfrComponent;
+    virtual void Connect(TfrReport* report) = 0;
+};
+
 class TfrReport : public TfrComponent {
 public:
     explicit TfrReport(TfrComponent* owner = nullptr, std::string name = {});
@@ -703,6 +721,18 @@ public:
     // The prepared pages were built here (false after LoadPreparedReport).
     bool CanRebuild = false;
     bool FinalPass = false;
+    // What a preview of the pages offers (the preview window and panel).
+    bool GrayedButtons = false;
+    TfrPreviewZoom InitialZoom = pzDefault;
+    bool ModalPreview = true;
+    bool ModifyPrepared = true;
+    std::uint8_t PreviewButtons = pbAll;
+    // The embedded panel that shows the prepared pages, else none; cleared
+    // when the panel goes away.
+    IfrPreview* Preview() const { return preview_; }
+    void SetPreview(IfrPreview* preview);
+    // Designer entry: without a designer (frDesigner) it does nothing.
+    void EditPreparedReport(int pageIndex);
     // The filter of the export in progress, else none; the export run owns it.
     TfrExportFilter* ExportFilter = nullptr;
 
@@ -825,6 +855,7 @@ private:
     void DoPrintReport(const std::string& pageList, std::int32_t copies);
 
     TfrDataset* dataset_ = nullptr;
+    IfrPreview* preview_ = nullptr;
 };
 
 // Templates kept in a database table: an integer key in the first field and

@@ -5,6 +5,7 @@
 #include "reportengine/FR_PrntrQt.h"
 #include "reportengine/FR_State.h"
 #include "reportengine/Fr_const.h"
+#include "reportengine/Fr_utilsQt.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -177,7 +178,7 @@ bool TfrPrintForm::Execute(int currentPage)
     currentPage_ = currentPage;
     oldIndex_ = printer().PrinterIndex();
     FillPrinters();
-    return exec() == QDialog::Accepted;
+    return frExecDialog(*this) == QDialog::Accepted;
 }
 
 void TfrPrintForm::done(int result)

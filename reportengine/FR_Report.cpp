@@ -61,6 +61,24 @@ void TfrReport::Notification(TfrComponent* component, TfrOperation operation)
     TfrComponent::Notification(component, operation);
     if (operation == opRemove && component == dataset_)
         dataset_ = nullptr;
+    if (operation == opRemove && component == preview_)
+        preview_ = nullptr;
+}
+
+void TfrReport::SetPreview(IfrPreview* preview)
+{
+    if (preview == preview_)
+        return;
+    if (preview_)
+        RemoveFreeNotification(preview_);
+    preview_ = preview;
+    if (preview_)
+        FreeNotification(preview_);
+}
+
+void TfrReport::EditPreparedReport(int)
+{
+    // Editing a prepared page needs a designer; ZALB has none.
 }
 
 void TfrReport::InternalOnEnterRect(TfrStrings& memo, TfrView* view)

@@ -390,6 +390,10 @@ void TfrReport::ShowPreparedReport()
     cur.DocMode = dmPrinting;
     if (EMFPages.Count() == 0)
         return;
+    if (preview_) {
+        preview_->Connect(this);
+        return;
+    }
     if (const auto& preview = frEngine().ShowPreview)
         preview(*this, captionWithTitle(55207, Title));
 }

@@ -1,6 +1,9 @@
 #include "reportengine/Fr_utilsQt.h"
 
+#include "reportengine/Fr_const.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -55,4 +58,36 @@ void frEnableControls(const std::vector<QWidget*>& controls, bool enabled)
         w->setPalette(p);
         w->setEnabled(enabled);
     }
+}
+
+QString frLoadText(int number)
+{
+    // frLoadStr already translates through the "default" catalogue.
+    return QString::fromStdString(frLoadStr(number));
+}
+
+namespace {
+TfrDialogResponder& dialogResponder()
+{
+    static TfrDialogResponder responder;
+    return responder;
+}
+} // namespace
+
+int frExecDialog(QDialog& dialog)
+{
+    if (const TfrDialogResponder& responder = dialogResponder())
+        return responder(dialog);
+    return dialog.exec();
+}
+
+void frSetDialogResponder(TfrDialogResponder responder)
+{
+    dialogResponder() = std::move(responder);
+}
+
+std::function<void(int topic)>& frHelpHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <vector>
 
+class QDialog;
 class QPoint;
+class QString;
 class QWidget;
 
 // Small services of the engine's dialogs.
@@ -16,3 +19,18 @@ QWidget* frControlAtPos(QWidget* parent, const QPoint& point);
 // text in the window-text or the grey-text colour, any other control's
 // background in the window or the button-face colour.
 void frEnableControls(const std::vector<QWidget*>& controls, bool enabled);
+
+// An engine text by number (frLoadStr, translated in the "default" domain),
+// as the engine's windows show it.
+QString frLoadText(int number);
+
+// Runs a modal dialog of the engine and gives its result. While a responder
+// is set (tests), it answers instead: it may fill the dialog's fields and
+// returns the result the dialog would have ended with.
+int frExecDialog(QDialog& dialog);
+using TfrDialogResponder = std::function<int(QDialog&)>;
+void frSetDialogResponder(TfrDialogResponder responder);
+
+// Context help of the engine's windows: asked for the topic numbered by the
+// clicked control's tag. Empty by default (no help file ships).
+std::function<void(int topic)>& frHelpHook();
