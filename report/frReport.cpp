@@ -11,6 +11,7 @@
 #include "report/fReportOptions.h"
 #include "report/fZALBReport.h"
 #include "report/fr_e_pdf_3.h"
+#include "reportengine/FR_View.h"
 #include "study/ReportData.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
@@ -91,15 +92,18 @@ TFrameReport::TFrameReport(QWidget* parent)
     ActionExclude->setCheckable(true);
     ActionEdit->setVisible(false);
 
-    connect(ActionFirst, &QAction::triggered, this, [this] { setCurrentPage(1); });
-    connect(ActionLast, &QAction::triggered, this, [this] {
-        if (TfrReport* r = currentReport())
-            setCurrentPage(static_cast<int>(r->EMFPages.Count()));
-    });
-    connect(ActionPrev, &QAction::triggered, this, [this] { setCurrentPage(page_ - 1); });
-    connect(ActionNext, &QAction::triggered, this, [this] { setCurrentPage(page_ + 1); });
-    connect(ActionZoomIn, &QAction::triggered, this, [this] { setZoom(zoomInStep(zoom_)); });
-    connect(ActionZoomOut, &QAction::triggered, this, [this] { setZoom(zoomOutStep(zoom_)); });
+    frPreview = new TfrPreview(this);
+    frPreview->setObjectName("frPreview");
+    frPreview->SetScrollBars(TfrPreview::ssBoth);
+    connect(ActionFirst, &QAction::triggered, this, [this] { frPreview->First(); });
+    connect(ActionLast, &QAction::triggered, this, [this] { frPreview->Last(); });
+    connect(ActionPrev, &QAction::triggered, this, [this] { frPreview->Prev(); });
+    connect(ActionNext, &QAction::triggered, this, [this] { frPreview->Next(); });
+    connect(ActionOnePage, &QAction::triggered, this, [this] { frPreview->OnePage(); });
+    connect(ActionPageWidth, &QAction::triggered, this, [this] { frPreview->PageWidth(); });
+    connect(ActionTwoPages, &QAction::triggered, this, [this] { frPreview->TwoPages(); });
+    connect(ActionZoomIn, &QAction::triggered, this, [this] { setZoom(zoomInStep(zoom())); });
+    connect(ActionZoomOut, &QAction::triggered, this, [this] { setZoom(zoomOutStep(zoom())); });
     connect(ActionZoomOriginal, &QAction::triggered, this, [this] { setZoom(100); });
     connect(ActionPrint, &QAction::triggered, this, [this] { printReport(); });
     connect(ActionSave, &QAction::triggered, this, [this] { saveReport(); });
@@ -132,13 +136,6 @@ TFrameReport::TFrameReport(QWidget* parent)
     ToolBar1->addWidget(cbHeadings);
     connect(cbHeadings, &QComboBox::activated, this, [this](int) { ActionHeadingExecute(); });
 
-    // The engine's preview panel goes here once the engine provides it.
-    frPreview = new QFrame(this);
-    frPreview->setObjectName("frPreview");
-    static_cast<QFrame*>(frPreview)->setFrameShape(QFrame::Panel);
-    static_cast<QFrame*>(frPreview)->setFrameShadow(QFrame::Sunken);
-    frPreview->setContextMenuPolicy(Qt::CustomContextMenu);
-
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     PopupMenu1->addActions({ActionOnePage, ActionPageWidth, ActionZoomOriginal, ActionTwoPages});
@@ -148,8 +145,7 @@ TFrameReport::TFrameReport(QWidget* parent)
     QMenu* styles = PopupMenu1->addMenu(QString::fromUtf8(N_("Gráfico ZALB")));
     styles->setObjectName("StyleMenu");
     styles->addActions({acDist, acStick, acHipo, acDegr});
-    connect(frPreview, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(frPreview->mapToGlobal(at)); });
+    frPreview->PopupMenu = PopupMenu1;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,17 +225,24 @@ double TFrameReport::zoomOutStep(double zoom)
     return zoom;
 }
 
+double TFrameReport::zoom() const
+{
+    return frPreview->GetZoom();
+}
+
 void TFrameReport::setZoom(double percent)
 {
-    zoom_ = percent;
+    frPreview->SetZoom(percent);
+}
+
+int TFrameReport::currentPage() const
+{
+    return frPreview->GetPage();
 }
 
 void TFrameReport::setCurrentPage(int page)
 {
-    const TfrReport* r = currentReport();
-    if (!r || page < 1 || page > static_cast<int>(r->EMFPages.Count()))
-        return;
-    page_ = page;
+    frPreview->SetPage(page);
 }
 
 QString TFrameReport::proposedFileName() const
@@ -259,7 +262,7 @@ void TFrameReport::buildReport()
     form->onWarning = [this](const std::string& message) {
         zalb::ui::showMessage(this, QString::fromStdString(message));
     };
-    const int page = page_;
+    const int page = currentPage();
     QString failure;
     {
         zalb::ui::THourglass hourglass;
@@ -278,9 +281,9 @@ void TFrameReport::buildReport()
         return;
     }
     // The old form is released once the new one is shown.
+    form->report->SetPreview(frPreview);
+    form->report->ShowPreparedReport();
     reportForm_ = std::move(form);
-    reportForm_->report->ShowPreparedReport();
-    page_ = 1;
     setCurrentPage(page);
 }
 
@@ -302,7 +305,7 @@ void TFrameReport::doSave()
     const QString path = zalb::ui::chooseFile(this, request);
     if (path.isEmpty())
         return;
-    const int page = page_;
+    const int page = currentPage();
     zalb::ui::THourglass hourglass;
     // Prepared again under the report language, so the file carries the
     // preview's texts.
@@ -313,14 +316,11 @@ void TFrameReport::doSave()
 
 void TFrameReport::printReport()
 {
-    TfrReport* r = currentReport();
-    if (!r)
+    if (!currentReport())
         return;
-    const int page = page_;
-    zalb::ui::guarded(this, N_("Error al imprimir el informe: "), N_("Error no identificado al imprimir el informe"), [r] {
-        zalb::ui::THourglass hourglass;
-        r->PrintPreparedReport("", 1);
-    });
+    const int page = currentPage();
+    zalb::ui::guarded(this, N_("Error al imprimir el informe: "), N_("Error no identificado al imprimir el informe"),
+                      [this] { frPreview->Print(); });
     setCurrentPage(page);
 }
 

@@ -20,6 +20,7 @@ class QToolButton;
 class TFormZALBReport;
 class TfrReport;
 class TZALBStudy;
+class TfrPreview;
 
 class TFrameReport : public QFrame, public zalb::ui::IReportFrame {
     Q_OBJECT
@@ -45,9 +46,10 @@ public:
     // The report shown: that of the last build that succeeded; none before.
     TfrReport* currentReport() const;
     std::uint8_t viewStyle() const { return viewStyle_; }
-    int currentPage() const { return page_; }
+    // The preview's page (1-based) and zoom in percent.
+    int currentPage() const;
     void setCurrentPage(int page);
-    double zoom() const { return zoom_; }
+    double zoom() const;
     void setZoom(double percent);
 
     QAction *ActionFirst, *ActionLast, *ActionPrev, *ActionNext, *ActionZoomIn, *ActionZoomOut, *ActionOnePage,
@@ -57,7 +59,7 @@ public:
     QToolButton* tbExclude;
     QLabel* lbHeading;
     QComboBox* cbHeadings;
-    QWidget* frPreview;
+    TfrPreview* frPreview;
     QMenu* PopupMenu1;
 
     void ActionHeadingExecute();
@@ -78,6 +80,4 @@ private:
     TZALBStudy* study_ = nullptr;
     std::unique_ptr<TFormZALBReport> reportForm_;
     std::uint8_t viewStyle_ = 1;
-    int page_ = 1;
-    double zoom_ = 100;
 };

@@ -12,6 +12,7 @@
 #include "report/fReportOptions.h"
 #include "report/frReport.h"
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_View.h"
 #include "study/ReportData.h"
 #include "study/ZALBAnalyzer.h"
 #include "study/ZALBDatabase.h"
@@ -145,7 +146,7 @@ private slots:
         frame.buildReport();
         TfrReport* first = frame.currentReport();
         QVERIFY(first);
-        QVERIFY(first->EMFPages.Count() >= 3);
+        QVERIFY(frame.frPreview->GetAllPages() >= 3);
         frame.ActionNext->trigger();
         frame.ActionNext->trigger();
         QCOMPARE(frame.currentPage(), 3);
@@ -347,7 +348,9 @@ private slots:
         auto* frame = dynamic_cast<TFrameReport*>(child->report);
         QVERIFY(frame && frame->isVisible());
         QVERIFY(frame->currentReport());
-        QVERIFY(frame->currentReport()->EMFPages.Count() >= 5);
+        // The preview holds the prepared pages; the report lends them.
+        QVERIFY(frame->frPreview->GetAllPages() >= 5);
+        QCOMPARE(frame->currentPage(), 1);
 
         if (language.isEmpty()) {
             child->resize(900, 600);
