@@ -17,7 +17,9 @@
 #include "study/ZALBAnalyzer.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
+#include "tests/reportengine/RunSupport.h"
 #include "tests/support/TestEnv.h"
+#include "reportengine/FR_PrDlg.h"
 #include "ui/Forms.h"
 #include "ui/MDIChild.h"
 #include "ui/MainForm.h"
@@ -160,6 +162,67 @@ private slots:
         odd.setData(7);
         frame.acDistExecute(&odd);
         QCOMPARE(int(frame.viewStyle()), 2);
+        zalbDatabase->closeStudy(study);
+    }
+
+    void zoomActionsStepThePreview_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("in");
+        QTest::addColumn<double>("out");
+        QTest::newRow("7") << 7.0 << 10.0 << 7.0;
+        QTest::newRow("300") << 300.0 << 300.0 << 200.0;
+        QTest::newRow("400") << 400.0 << 400.0 << 200.0;
+        QTest::newRow("10") << 10.0 << 25.0 << 10.0;
+        QTest::newRow("120") << 120.0 << 150.0 << 100.0;
+    }
+    void zoomActionsStepThePreview()
+    {
+        QFETCH(double, zoom);
+        QFETCH(double, in);
+        QFETCH(double, out);
+        TZALBStudy* study = openAnalysed(1);
+        TFrameReport frame;
+        frame.setStudy(study);
+        frame.show();
+        frame.buildReport();
+        frame.setZoom(zoom);
+        frame.ActionZoomIn->trigger();
+        QCOMPARE(frame.zoom(), in);
+        frame.setZoom(zoom);
+        frame.ActionZoomOut->trigger();
+        QCOMPARE(frame.zoom(), out);
+        frame.ActionZoomOriginal->trigger();
+        QCOMPARE(frame.zoom(), 100.0);
+        zalbDatabase->closeStudy(study);
+    }
+
+    void printsEveryPageThroughThePrintDialog()
+    {
+        auto printers = std::make_shared<runtest::FakeJobPrinters>();
+        frEngine().Prn->SetPrinter(printers);
+        TZALBStudy* study = openAnalysed(1);
+        TFrameReport frame;
+        frame.setStudy(study);
+        frame.show();
+        frame.buildReport();
+        const int pages = frame.frPreview->GetAllPages();
+        QVERIFY(pages >= 3);
+        frame.setCurrentPage(2);
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = dynamic_cast<TfrPrintForm*>(w); dialog && dialog->isVisible())
+                    dialog->OkB->click();
+        });
+        MessageRecorder messages;
+        frame.printReport();
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(int(printers->Jobs.size()), 1);
+        QCOMPARE(int(printers->Jobs[0].Pages.size()), pages);
+        QVERIFY(printers->Jobs[0].Ended);
+        QCOMPARE(frame.currentPage(), 2);
+        QCOMPARE(frame.frPreview->GetAllPages(), pages); // the pages came back to the preview
+        frEngine().Prn->SetPrinter(nullptr);
         zalbDatabase->closeStudy(study);
     }
 
