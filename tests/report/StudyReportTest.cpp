@@ -664,6 +664,22 @@ TEST_F(StudyReportTranslation, PreparationAsksTheTemplatesNames)
     EXPECT_EQ(form->report->EMFPages.Count(), 6u);
 }
 
+TEST_F(StudyReportTranslation, MissingLogoWarnsOncePerPreparation)
+{
+    Store store;
+    zalbDatabase->writeConfigString("institution/logo", (zalb::test::freshFolder("nologo") / "logo.bmp").string());
+    Crafted c;
+    Form form;
+    int warnings = 0;
+    form->onWarning = [&](const std::string&) { ++warnings; };
+    form->prepareStudyReport(&c.study);
+    EXPECT_EQ(warnings, 1);
+    // The PDF export prepares again: the warning comes again.
+    form->prepareAgain();
+    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(zalb::translation::currentDomain(), "default");
+}
+
 TEST_F(StudyReportTranslation, StudyWithoutAnalysesIsAnalysedFirst)
 {
     Store store;

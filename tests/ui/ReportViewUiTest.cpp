@@ -340,6 +340,29 @@ private slots:
         zalbDatabase->closeStudy(study);
     }
 
+    void aFailedSaveIsShownAndTheDialogStaysOpen()
+    {
+        // Report data whose file cannot be written: its folder does not exist.
+        TXmlFileZALBReportData data((test::freshFolder("gone") / "missing" / "study.report").string().c_str(), false);
+        MessageRecorder messages;
+        TFormReportOptions& options = *formReportOptions;
+        options.setReportData(&data);
+        options.FormShow();
+        options.setResult(0);
+        options.btOK->click();
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.texts().first().startsWith("Error al guardar las opciones del informe: "),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(options.result(), 0);
+        TFormReportDataEditor& editor = *formReportDataEditor;
+        editor.setReportData(&data);
+        editor.FormShow();
+        editor.setResult(0);
+        editor.btOK->click();
+        QCOMPARE(messages.count(), 2);
+        QCOMPARE(editor.result(), 0);
+    }
+
     void dataEditorRoundTrip()
     {
         TZALBStudy* study = zalbDatabase->openStudy(1);
