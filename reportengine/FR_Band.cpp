@@ -14,6 +14,12 @@ bool isFixedKind(TfrBandType kind)
     return kind == btPageFooter || kind == btOverlay || kind == btNone;
 }
 
+// Bands whose first fit test may start a new column or page.
+bool breaksBeforeDrawing(TfrBandType kind)
+{
+    return !isFixedKind(kind) && kind != btColumnFooter;
+}
+
 TfrStretcheable* stretcheable(TfrView* v)
 {
     return dynamic_cast<TfrStretcheable*>(v);
@@ -96,13 +102,15 @@ bool TfrBand::Draw()
         if (BandType == btPageFooter)
             y = Page->CurBottomY;
         if (!Objects.empty()) {
-            if (!isFixedKind(BandType)) {
-                const std::int32_t h = DoCalcHeight();
+            const std::int32_t h = isFixedKind(BandType) ? dy : DoCalcHeight();
+            if (breaksBeforeDrawing(BandType)) {
                 if (static_cast<std::int64_t>(Page->CurY) + h > Page->CurBottomY && !SplitAcrossPages) {
                     result = true;
                     if (Page->IsSubReport)
                         return true;
                     CheckPageBreak(Page->CurY, 10000, false);
+                    // It starts at the top of the new column whether it fits or not.
+                    brokeBefore_ = true;
                 }
             }
             SubReportsDone = true;
@@ -114,6 +122,7 @@ bool TfrBand::Draw()
                 if (!IsDataBand() && BandType != btGroupHeader && StartNewPageAfter)
                     Page->NewPage();
             }
+            brokeBefore_ = false;
             if (!SubReportsDone)
                 result = true;
         }
@@ -210,6 +219,10 @@ void TfrBand::UnStretchObjects()
 
 bool TfrBand::CheckPageBreak(std::int32_t atY, std::int32_t height, bool testOnly)
 {
+    // The column footer goes into the room the other bands left for it; a
+    // break from it would show it again, without end.
+    if (BandType == btColumnFooter)
+        return false;
     const std::int64_t needed = static_cast<std::int64_t>(atY) + height + columnFooterHeight(*Page);
     if (Page->CurBottomY >= needed)
         return false;
@@ -235,7 +248,7 @@ void TfrBand::DoDraw()
         if (h > dy)
             StretchObjects(h);
         UsedHeight = h;
-        if (!SplitAcrossPages)
+        if (!SplitAcrossPages && !brokeBefore_)
             CheckPageBreak(y, h, false);
         y = Page->CurY;
         if (SplitAcrossPages) {
@@ -251,7 +264,7 @@ void TfrBand::DoDraw()
             Page->CurY += h;
     } else {
         if (!fixed) {
-            if (!SplitAcrossPages)
+            if (!SplitAcrossPages && !brokeBefore_)
                 CheckPageBreak(y, dy, false);
             y = Page->CurY;
         }

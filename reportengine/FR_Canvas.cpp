@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -79,7 +80,9 @@ QPaintDevice* deviceOf(QPainter* p)
 
 std::int32_t frFontPixels(double points, double ppi)
 {
-    return static_cast<std::int32_t>(std::nearbyint(points * ppi / 72.0));
+    const double px = std::nearbyint(points * ppi / 72.0);
+    // A size from a hostile record stays a size a font engine can render.
+    return static_cast<std::int32_t>(std::clamp(px, -static_cast<double>(kMaxFontPixels), static_cast<double>(kMaxFontPixels)));
 }
 
 TfrCanvasFont frCanvasFont(const TfrFont& font, std::int32_t pixelHeight, std::int32_t orientation)
@@ -102,7 +105,7 @@ QFont frQtFont(const TfrCanvasFont& font)
     QFont f;
     const char* face = substituteFace(font.Name);
     f.setFamily(face ? QString::fromLatin1(face) : QString::fromStdString(font.Name));
-    f.setPixelSize(std::max(1, font.PixelHeight));
+    f.setPixelSize(std::clamp(font.PixelHeight, 1, kMaxFontPixels));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
@@ -137,7 +140,11 @@ struct TfrCanvas::FontCache {
     struct Entry {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
+        // Widths of texts measured in this font; report values repeat.
+        QHash<QString, std::int32_t> widths;
     };
+    static constexpr qsizetype kMaxWidths = 8192;
+    static constexpr std::size_t kMaxFonts = 256;
     std::map<std::string, Entry> entries;
     Entry* current = nullptr;
     TfrCanvasFont currentFont;
@@ -199,6 +206,15 @@ TfrCanvas::~TfrCanvas()
 QPaintDevice* TfrCanvas::Device() const
 {
     return deviceOf(painter_);
+}
+
+double TfrCanvas::LetterSpacing(double pixels) const
+{
+    // Qt's printer engine takes a font's absolute letter spacing in points.
+    const QPaintDevice* d = Device();
+    if (d && d->devType() == QInternal::Printer && PixelsPerInchX() > 0)
+        return pixels * 72.0 / PixelsPerInchX();
+    return pixels;
 }
 
 double TfrCanvas::PixelsPerInchX() const
@@ -281,6 +297,11 @@ void TfrCanvas::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
     if (!penVisible() || (x1 == x2 && y1 == y2))
         return;
     applyPen();
+    // The gaps of a styled line show the brush colour unless the brush is clear.
+    const bool opaqueGaps = Pen.Style != psSolid && Brush.Style != bsClear && !isNone(Brush.Color);
+    painter_->setBackgroundMode(opaqueGaps ? Qt::OpaqueMode : Qt::TransparentMode);
+    if (opaqueGaps)
+        painter_->setBackground(frQtColor(Brush.Color));
     if (std::max(1, Pen.Width) == 1) {
         // Up to the pixel before the end point, both ends drawn (Qt orders a
         // line's ends itself, so which end a flat cap drops is not ours to choose).
@@ -324,7 +345,15 @@ void TfrCanvas::Polygon(const std::vector<std::pair<std::int32_t, std::int32_t>>
         applyBrush();
         painter_->drawPolygon(poly, Qt::OddEvenFill);
     }
-    if (penVisible()) {
+    if (penVisible() && std::max(1, Pen.Width) > 1) {
+        // A wide outline joins its corners.
+        applyPen();
+        painter_->setBrush(Qt::NoBrush);
+        QPolygonF shifted;
+        for (const auto& p : points)
+            shifted << QPointF(p.first + 0.5, p.second + 0.5);
+        painter_->drawPolygon(shifted);
+    } else if (penVisible()) {
         std::vector<std::pair<std::int32_t, std::int32_t>> closed = points;
         closed.push_back(points.front());
         for (std::size_t i = 1; i < closed.size(); ++i)
@@ -418,11 +447,15 @@ void TfrCanvas::applyFont()
         return;
     const std::string key = FontCache::key(Font, charExtra_);
     auto it = c.entries.find(key);
+    if (it == c.entries.end() && c.entries.size() >= FontCache::kMaxFonts) {
+        c.entries.clear();
+        c.current = nullptr;
+    }
     if (it == c.entries.end()) {
         FontCache::Entry e;
         e.font = frQtFont(Font);
         if (charExtra_ != 0)
-            e.font.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_);
+            e.font.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacing(charExtra_));
         QPaintDevice* d = Device();
         e.metrics = d ? std::make_unique<QFontMetricsF>(e.font, d) : std::make_unique<QFontMetricsF>(e.font);
         it = c.entries.emplace(key, std::move(e)).first;
@@ -449,14 +482,23 @@ std::int32_t TfrCanvas::TextWidth(std::string_view text)
 {
     if (text.empty())
         return 0;
-    return static_cast<std::int32_t>(std::nearbyint(Metrics().horizontalAdvance(qtext(text))));
+    return TextWidthQt(qtext(text));
 }
 
 std::int32_t TfrCanvas::TextWidthQt(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    return static_cast<std::int32_t>(std::nearbyint(Metrics().horizontalAdvance(text)));
+    applyFont();
+    FontCache::Entry& e = *fonts_->current;
+    const auto it = e.widths.constFind(text);
+    if (it != e.widths.constEnd())
+        return *it;
+    if (e.widths.size() >= FontCache::kMaxWidths)
+        e.widths.clear();
+    const auto w = static_cast<std::int32_t>(std::nearbyint(e.metrics->horizontalAdvance(text)));
+    e.widths.insert(text, w);
+    return w;
 }
 
 std::int32_t TfrCanvas::TextHeight(std::string_view /*text*/)
@@ -474,7 +516,8 @@ void TfrCanvas::drawTextAt(std::int32_t x, std::int32_t y, std::string_view text
 {
     if (isNone(Font.Color))
         return;
-    const double ascent = Metrics().ascent();
+    // A whole-pixel baseline: the same glyph rows on every device and on replay.
+    const double ascent = std::nearbyint(Metrics().ascent());
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setFont(font);
     painter_->setPen(frQtColor(Font.Color));
@@ -540,7 +583,7 @@ void TfrCanvas::TextOutExtent(const TfrRect* clip, std::int32_t x, std::int32_t 
     QFont f = CurrentQtFont();
     if (s.size() > 1 && std::abs(natural - extent) > 0.01) {
         const double spread = (extent - natural) / static_cast<double>(s.size() - 1);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_ + spread);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacing(charExtra_ + spread));
     }
     painter_->save();
     if (clip)
@@ -613,6 +656,24 @@ bool TfrCanvas::RectVisible(const TfrRect& r) const
         return painter_->clipRegion().intersects(q);
     const QPaintDevice* d = Device();
     return !d || d->devType() == QInternal::Picture || QRect(0, 0, d->width(), d->height()).intersects(q);
+}
+
+std::vector<TfrRect> TfrCanvas::ClipRegion() const
+{
+    std::vector<TfrRect> rects;
+    if (!painter_->hasClipping())
+        return rects;
+    for (const QRect& r : painter_->clipRegion())
+        rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    return rects;
+}
+
+void TfrCanvas::SetClipRegion(const std::vector<TfrRect>& region)
+{
+    QRegion q;
+    for (const TfrRect& r : region)
+        q += qrect(r);
+    painter_->setClipRegion(q, Qt::ReplaceClip);
 }
 
 // ---- pictures ----------------------------------------------------------------------

@@ -60,6 +60,8 @@ struct TfrCanvasFont {
     bool operator==(const TfrCanvasFont&) const = default;
 };
 
+// The largest font drawn, in pixels (a hostile record's size is cut to it).
+constexpr std::int32_t kMaxFontPixels = 2048;
 // round(size x ppi / 72) with ties to even: the pixel height of a point size.
 std::int32_t frFontPixels(double points, double ppi);
 // The canvas font of a report font at a pixel height.
@@ -93,6 +95,8 @@ public:
     TfrDeviceKind Kind() const { return kind_; }
     bool IsPrinter() const { return kind_ == TfrDeviceKind::Printer; }
     double PixelsPerInchX() const;
+    // A spacing in device pixels as the device's font engine takes it.
+    double LetterSpacing(double pixels) const;
     double PixelsPerInchY() const;
     QPainter& Painter() { return *painter_; }
     QPaintDevice* Device() const;
@@ -103,7 +107,8 @@ public:
 
     // ---- figures ----
     void MoveTo(std::int32_t x, std::int32_t y);
-    // From the current position to (x, y), leaving out the last pixel.
+    // From the current position to (x, y), leaving out the last pixel; the
+    // gaps of a styled pen show the brush colour unless the brush is clear.
     void LineTo(std::int32_t x, std::int32_t y);
     void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     // Joined lines; the very last point is left out.
@@ -154,6 +159,9 @@ public:
     void ExcludeClipRect(const TfrRect& r);
     void ResetClip();
     bool RectVisible(const TfrRect& r) const;
+    // The clip as rectangles (empty: no clip) and a clip made of them.
+    std::vector<TfrRect> ClipRegion() const;
+    void SetClipRegion(const std::vector<TfrRect>& region);
 
     // ---- pictures ----
     // The image stretched into r (nearest pixel: device-independent bits copied).

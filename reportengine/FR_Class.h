@@ -18,7 +18,9 @@
 #include <vector>
 
 // Report objects, template pages, report values and the report's template
-// storage. Coordinates are page units (see FR_Prntr.h); colours 0x00BBGGRR.
+// storage; run-time bands, page formation, prepared pages and the build pass
+// (code in FR_Band, FR_Cross, FR_Page, FR_EMFPages, FR_Report). Coordinates
+// are page units (see FR_Prntr.h); colours 0x00BBGGRR.
 
 class TDataSet;
 class TField;
@@ -198,6 +200,8 @@ public:
     void LoadFromStream(TfrStream& stream) override;
     void SaveToStream(TfrStream& stream) override;
     void SetFont(const TfrFont& font) { Font = font; }
+    // ExpandedMemo := the field's text.
+    void GetBlob(TField* field) override;
 
     void Draw(TfrCanvas& canvas) override;
     void Print(TfrStream& stream) override;
@@ -297,6 +301,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     TfrPicture Picture;
     void Assign(const TfrView& from) override;
+    // A null field empties the picture; otherwise its bytes are the picture.
+    void GetBlob(TField* field) override;
     // Metafile pictures are kept (and written back) but not drawn.
     void Draw(TfrCanvas& canvas) override;
     void LoadFromStream(TfrStream& stream) override;
@@ -467,6 +473,7 @@ private:
     std::int32_t MeasureObjects(bool crossColumns);
     std::vector<std::int32_t> savedHeights_;
     bool drewSubReports_ = false;
+    bool brokeBefore_ = false; // Draw already moved it to a new column or page
 };
 
 enum TfrBandRecType : std::uint8_t { rtShowBand = 0, rtFirst = 1, rtNext = 2 };
@@ -583,7 +590,12 @@ struct TfrValue {
     std::int32_t OtherKind = 0;
     std::string DSet;  // dataset name
     std::string Field; // field name
-    bool operator==(const TfrValue&) const = default;
+    // The data-access dataset DSet names, found for a run (PrepareDataSets); not stored.
+    TDataSet* RunDataSet = nullptr;
+    bool operator==(const TfrValue& o) const
+    {
+        return Typ == o.Typ && OtherKind == o.OtherKind && DSet == o.DSet && Field == o.Field;
+    }
 };
 
 class TfrValues {
@@ -760,7 +772,8 @@ public:
     std::function<void(TfrPage* page)> OnManualBuild;
 
     // Forwarders through which bands and objects reach the events.
-    // The text of a bracketed expression: what OnGetValue answers, as text.
+    // The text of a bracketed expression: its value (GetVariableValue) in
+    // the object's format or the one the expression names after " #".
     void InternalOnGetValue(const std::string& text, std::string& result);
     void InternalOnEnterRect(TfrStrings& memo, TfrView* view);
     void InternalOnBeginColumn(TfrBand* band);
@@ -771,7 +784,7 @@ public:
 
     // One build pass: every template page formed into EMFPages, repeated
     // per record of Dataset for rtMultiple. A sub-report that names no page
-    // or leads back to its own page is refused (zalb::Refusal) before the
+    // or leads back to its own page is refused (zalb::Failure) before the
     // run starts.
     virtual void DoBuildReport();
     void PrepareDataSets();
@@ -797,8 +810,13 @@ public:
     void ShowReport();
     // Hands the prepared pages to the preview hook, when there are any.
     void ShowPreparedReport();
+    // No designer exists in this system: a report without pages gets one.
+    void DesignReport();
     // Parser hooks of a run: every identifier and every function call.
     void BindParser();
+    // The value of a name: the host's answer, report values, dataset fields,
+    // VALUE and the special names, script variables, else the name as an
+    // expression (a name that asks for itself is an "Undefined symbol").
     void GetVariableValue(const std::string& name, TfrVariant& value);
     void OnGetParsFunction(const std::string& name, const TfrVariant& p1, const TfrVariant& p2,
                            const TfrVariant& p3, std::string& val);

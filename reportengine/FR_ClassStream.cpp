@@ -343,7 +343,23 @@ TfrReport::TfrReport(TfrComponent* owner, std::string name)
     : TfrComponent(owner, std::move(name)), FileName(frLoadStr(55209))
 {
 }
-TfrReport::~TfrReport() = default;
+TfrReport::~TfrReport()
+{
+    // Nothing engine-wide may keep reaching a report that is gone.
+    TfrEngine& e = frEngine();
+    if (e.ParserReport == this) {
+        if (e.frParser) {
+            e.frParser->OnGetValue = nullptr;
+            e.frParser->OnFunction = nullptr;
+        }
+        e.ParserReport = nullptr;
+    }
+    TfrCurrentState& cur = e.Cur;
+    if (cur.CurReport == this)
+        cur.CurReport = nullptr;
+    if (cur.MasterReport == this)
+        cur.MasterReport = nullptr;
+}
 
 TfrView* TfrReport::FindObject(std::string_view name) const
 {

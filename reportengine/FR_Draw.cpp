@@ -3,6 +3,7 @@
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
 #include "reportengine/FR_Intrp.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/Fr_const.h"
 
 #include <QImage>
@@ -104,8 +105,10 @@ void TfrView::ShowFrame()
                 c.Line(x1, y1 + k, x2, y2 + k);
         };
         if (FrameStyle >= 1 && FrameStyle <= 4) {
-            // Styled pens are hairlines: a wide styled side is parallel hairlines.
+            // Styled pens are hairlines: a wide styled side is parallel hairlines,
+            // their gaps in the fill colour (giving the brush a colour makes it solid).
             c.Brush.Color = FillColor;
+            c.Brush.Style = bsSolid;
             const std::int32_t w = std::max(1, c.Pen.Width);
             c.Pen.Width = 1;
             for (std::int32_t k = 0; k < w; ++k)
@@ -282,6 +285,15 @@ void TfrPictureView::Draw(TfrCanvas& canvas)
     }
     ShowFrame();
     RestoreCoord();
+}
+
+void TfrPictureView::GetBlob(TField* field)
+{
+    if (!field || field->IsNull()) {
+        Picture.Clear();
+        return;
+    }
+    Picture.LoadFromBytes(field->AsString());
 }
 
 // ---- line ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // wrapping into the wrapped line format and drawing wrapped lines.
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_Pars.h"
 
 #include <QString>
@@ -51,6 +52,34 @@ void appendLines(TfrStrings& list, const std::string& text)
     }
     if (start < text.size())
         list.push_back(text.substr(start));
+}
+
+// Makes the canvas font one pixel smaller at a time until `text` is no
+// wider than `extent` (or the font is one pixel high). A far too wide text
+// first jumps to the proportional size and climbs back while it fits, which
+// ends at the same size with few measurements.
+void shrinkToFit(TfrCanvas& c, const std::string& text, std::int32_t extent)
+{
+    std::int32_t width = c.TextWidth(text);
+    if (width <= extent || c.Font.PixelHeight <= 1)
+        return;
+    if (width > 2 * std::max(extent, 1) && c.Font.PixelHeight > 8) {
+        const std::int32_t start = c.Font.PixelHeight;
+        c.Font.PixelHeight = std::max<std::int32_t>(
+            1, static_cast<std::int32_t>(static_cast<std::int64_t>(start) * std::max(extent, 0) / width));
+        while (c.Font.PixelHeight < start) {
+            ++c.Font.PixelHeight;
+            if (c.TextWidth(text) > extent) {
+                --c.Font.PixelHeight;
+                break;
+            }
+        }
+        width = c.TextWidth(text);
+    }
+    while (width > extent && c.Font.PixelHeight > 1) {
+        --c.Font.PixelHeight;
+        width = c.TextWidth(text);
+    }
 }
 
 std::int32_t spaceCount(std::string_view s)
@@ -171,9 +200,12 @@ public:
         s_ = s;
         const int n = static_cast<int>(s.size());
         const bool hasBreaks = s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
-        if (!hasBreaks && (n <= 1 || width(1, n) <= w_)) {
-            output(1, n, false, true);
-            return;
+        if (!hasBreaks) {
+            const std::int32_t whole = canvas_.TextWidthQt(s);
+            if (n <= 1 || whole <= w_) {
+                out_.push_back(frMakeWrappedLine(s.toStdString(), true, whole));
+                return;
+            }
         }
         int b = 1, d = 1, i = 1;
         while (i <= n) {
@@ -324,7 +356,8 @@ void TfrMemoView::AssignFont(TfrCanvas& canvas)
 {
     canvas.Brush.Style = bsClear;
     const std::int32_t pixels = IsPrinting ? frFontPixels(Font.Size, canvas.PixelsPerInchY())
-                                           : frRound(Font.Size * 96.0 / 72.0 * ScaleY);
+                                           : std::clamp(frRound(Font.Size * 96.0 / 72.0 * ScaleY), -kMaxFontPixels,
+                                                        kMaxFontPixels);
     canvas.Font = frCanvasFont(Font, pixels);
 }
 
@@ -378,8 +411,7 @@ void TfrMemoView::ShowMemo()
             } else {
                 AssignFont(c);
                 const std::int32_t ext = frRound(t.Width * ScaleX);
-                while (c.TextWidth(t.Text) > ext && c.Font.PixelHeight > 1)
-                    --c.Font.PixelHeight;
+                shrinkToFit(c, t.Text, ext);
                 switch (Adjust & 3) {
                 case 1: x = Left + Width - GapX - ext - 1; break;
                 case 2: x = Left + GapX + (Width - 2 * GapX - ext) / 2; break;
@@ -429,6 +461,13 @@ void TfrMemoView::ShowMemo()
 }
 
 // ---- the memo in a run -------------------------------------------------------------
+
+void TfrMemoView::GetBlob(TField* field)
+{
+    ExpandedMemo.clear();
+    if (field && !field->IsNull())
+        appendLines(ExpandedMemo, field->AsString());
+}
 
 void TfrMemoView::ExpandVariables()
 {

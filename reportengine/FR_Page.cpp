@@ -326,12 +326,9 @@ void TfrPage::PrepareObjects()
         const std::string name = line.substr(1, close - 1);
         const TfrValue* value = report ? report->Values.FindVariable(name) : nullptr;
         if (value) {
-            if (value->Typ != vtDBField)
+            if (value->Typ != vtDBField || !value->RunDataSet)
                 continue;
-            TDataSet* dataSet = frGetDataSet(value->DSet);
-            if (!dataSet)
-                continue;
-            v->DataSet = dataSet;
+            v->DataSet = value->RunDataSet;
             v->DataField = value->Field;
             continue;
         }

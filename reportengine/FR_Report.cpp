@@ -4,6 +4,7 @@
 #include "reportengine/FR_Intrp.h"
 
 #include "platform/Folders.h"
+#include "platform/Translation.h"
 #include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_DSet.h"
 
@@ -37,8 +38,12 @@ bool frAddPreparedPage(const TfrPage& page)
     if (!run)
         return false;
     if (run->EMFPages.Count() >= frMaxPreparedPages) {
-        frCalcError(frCur().CurBand,
-                    "Se alcanzó el límite de " + std::to_string(frMaxPreparedPages) + " páginas preparadas");
+        // xgettext:no-c-format
+        const std::string limit = zalb::translation::translateIn("default", N_("Se alcanzó el límite de %d páginas preparadas"));
+        const std::size_t at = limit.find("%d");
+        frCalcError(frCur().CurBand, at == std::string::npos
+                                         ? limit
+                                         : limit.substr(0, at) + std::to_string(frMaxPreparedPages) + limit.substr(at + 2));
         return false;
     }
     run->EMFPages.Add(page);
@@ -168,12 +173,11 @@ void checkSubReports(const TfrReport& report)
 
 void TfrReport::PrepareDataSets()
 {
-    // Values bound to data-access fields find their dataset by name; the
-    // binding itself is made when objects are prepared.
+    // Values bound to data-access fields find their dataset by name once per run.
     for (std::size_t i = 0; i < Values.Count(); ++i) {
-        const TfrValue& value = Values.Items(i);
+        TfrValue& value = Values.Items(i);
         if (value.Typ == vtDBField)
-            frGetDataSet(value.DSet);
+            value.RunDataSet = frGetDataSet(value.DSet);
     }
 }
 
@@ -198,6 +202,26 @@ void TfrReport::DoBuildReport()
         dataset->Init();
         dataset->First();
     }
+
+    // The run-time bands and objects go, and the values unsort, however the
+    // pass ends.
+    struct PassEnd {
+        TfrReport& report;
+        TfrDataset* multiDataset = nullptr;
+        bool finished = false;
+        ~PassEnd()
+        {
+            for (std::size_t i = 0; i < report.Pages.Count(); ++i)
+                report.Pages[i].DoneReport();
+            if (multiDataset)
+                multiDataset->Exit();
+            if (TfrDataManager* dm = frEngine().frDataManager; dm && finished && report.FinalPass)
+                dm->EndPreparing();
+            report.Values.SetSorted(false);
+        }
+    } passEnd{*this};
+    if (multi)
+        passEnd.multiDataset = dataset;
 
     for (std::size_t i = 0; i < Pages.Count(); ++i)
         Pages[i].IsSubReport = false;
@@ -241,11 +265,7 @@ void TfrReport::DoBuildReport()
             break;
     }
 
-    for (std::size_t i = 0; i < Pages.Count(); ++i)
-        Pages[i].DoneReport();
-    if (multi)
-        dataset->Exit();
-    Values.SetSorted(false);
+    passEnd.finished = true;
 }
 
 // ---- prepared-report files -------------------------------------------------------------

@@ -89,6 +89,7 @@ int showProgress(TfrReport& report, int prefix, const std::function<void()>& wor
 
 void TfrReport::BindParser()
 {
+    frEngine().ParserReport = this;
     TfrParser& parser = *frEngine().frParser;
     parser.OnGetValue = [this](const std::string& name, TfrVariant& value) { GetVariableValue(name, value); };
     parser.OnFunction = [this](const std::string& name, const TfrVariant& p1, const TfrVariant& p2,
@@ -290,11 +291,17 @@ bool TfrReport::PrepareReport()
         result = go && DoPrepareReport();
     } catch (...) {
         // End the run the failure broke off, then let the caller see it.
-        for (std::size_t i = 0; i < Pages.Count(); ++i)
-            Pages[i].DoneReport();
-        if (Dataset() && ReportType == rtMultiple)
-            Dataset()->Exit();
-        Values.SetSorted(false);
+        auto done = [](TfrReport& r) {
+            for (std::size_t i = 0; i < r.Pages.Count(); ++i)
+                r.Pages[i].DoneReport();
+            if (r.Dataset() && r.ReportType == rtMultiple)
+                r.Dataset()->Exit();
+            r.Values.SetSorted(false);
+        };
+        done(*this);
+        if (auto* composite = dynamic_cast<TfrCompositeReport*>(this))
+            for (TfrReport* r : composite->Reports)
+                done(*r);
         FinalPass = false;
         Terminated = false;
         e.ValueNesting = 0;
@@ -396,6 +403,13 @@ void TfrReport::ShowPreparedReport()
     }
     if (const auto& preview = frEngine().ShowPreview)
         preview(*this, captionWithTitle(55207, Title));
+}
+
+void TfrReport::DesignReport()
+{
+    if (Pages.Count() == 0)
+        Pages.Add();
+    frCur().CurReport = this;
 }
 
 // ---- composite report -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/RichText.h"
 #include "reportengine/FR_Canvas.h"
+#include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_Pars.h"
 #include "reportengine/Fr_const.h"
 
@@ -131,6 +132,13 @@ void TfrRichView::Assign(const TfrView& from)
         return;
     zalb::richtext::loadRtf(*RichEdit, rtfOf(*r->RichEdit));
     KeepExpressions = r->KeepExpressions;
+}
+
+void TfrRichView::GetBlob(TField* field)
+{
+    if (!field)
+        return;
+    zalb::richtext::loadRtf(*RichEdit, field->AsString());
 }
 
 // ---- the record --------------------------------------------------------------------

@@ -26,6 +26,8 @@ public:
     bool KeepExpressions = false;
 
     void Assign(const TfrView& from) override;
+    // The field's content read as RTF.
+    void GetBlob(TField* field) override;
     void Draw(TfrCanvas& canvas) override;
     void Print(TfrStream& stream) override;
     void LoadFromStream(TfrStream& stream) override;

@@ -474,6 +474,9 @@ bool TfrRichForm::eventFilter(QObject* watched, QEvent* event)
     auto* marker = qobject_cast<QLabel*>(watched);
     if (!marker || (marker != FirstInd && marker != LeftInd && marker != RightInd))
         return QDialog::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int pointerX = marker->x() + static_cast<int>(mouse->position().x());
     switch (event->type()) {

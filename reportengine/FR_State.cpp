@@ -128,6 +128,7 @@ void frShutdown()
     e.TempBitmap.reset();
     e.frFunctions.clear();
     e.frParser.reset();
+    e.ParserReport = nullptr;
     e.frInterpretator.reset();
     e.frVariables.reset();
     e.frCompressor.reset();

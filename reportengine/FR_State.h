@@ -148,6 +148,7 @@ struct TfrEngine {
     TfrVariant LastValue;        // the value of the latest bracketed expression
     std::string EvaluatingName;  // the name being evaluated as an expression
     int ValueNesting = 0;        // report-value expressions being evaluated
+    TfrReport* ParserReport = nullptr; // the report frParser's hooks call
     // Objects and bands run their scripts through it (FR_Intrp.h).
     std::unique_ptr<TfrInterpretator> frInterpretator;
     std::unique_ptr<TfrVariables> frVariables;

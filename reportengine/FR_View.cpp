@@ -1,6 +1,7 @@
 #include "reportengine/FR_View.h"
 
 #include "platform/ErrorGuard.h"
+#include "platform/Hourglass.h"
 #include "platform/Translation.h"
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Ctrls.h"
@@ -10,6 +11,7 @@
 #include "reportengine/FR_RichForm.h"
 #include "reportengine/FR_Srch.h"
 #include "reportengine/FR_State.h"
+#include "reportengine/FR_Var.h"
 #include "reportengine/Fr_utilsQt.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -424,6 +428,7 @@ TfrPreviewForm::TfrPreviewForm(QWidget* parent) : QDialog(parent), watch_(std::m
     font.setPixelSize(11);
     setFont(font);
     resize(640, 480);
+    setWindowIcon(QIcon(QPixmap::fromImage(findGlyph())));
     BuildStrip();
     BuildPreviewArea();
     TranslateTexts();
@@ -1004,6 +1009,7 @@ void TfrPreviewForm::SaveToFile(const std::string& name)
     if (!ConnectedReport || !ShownPages)
         return;
     const std::string fileName = withSuffix(QString::fromStdString(name), ".frp").toStdString();
+    zalb::ui::THourglass hourglass;
     TfrLend lend(*this);
     ConnectedReport->SavePreparedReport(fileName);
 }
@@ -1015,6 +1021,7 @@ void TfrPreviewForm::ExportTo(std::size_t filterIndex, const std::string& name)
     const TfrExportFilterInfo& info = frFilters()[filterIndex];
     const QString suffix = QString::fromStdString(info.FileMask).mid(1);
     const std::string fileName = withSuffix(QString::fromStdString(name), suffix).toStdString();
+    zalb::ui::THourglass hourglass;
     TfrLend lend(*this);
     ConnectedReport->ExportTo(info.FilterClass, fileName);
 }
@@ -1040,6 +1047,7 @@ void TfrPreviewForm::LoadFromFile(const std::string& name)
         return;
     // Loaded into the report's own (empty) list first: a file that cannot be
     // read leaves the shown pages as they are.
+    zalb::ui::THourglass hourglass;
     ConnectedReport->EMFPages.Clear();
     ConnectedReport->LoadPreparedReport(name);
     if (ConnectedReport->EMFPages.Count() == 0)
@@ -1180,6 +1188,7 @@ void TfrPreviewForm::FindText()
 {
     if (!HasPages())
         return;
+    zalb::ui::THourglass hourglass;
     PaintEnabled = false;
     SearchFound = false;
     FoundPage = -1;
@@ -1545,8 +1554,13 @@ void frUseQtWindows()
         form->Show_Modal(&report);
     };
     static TfrRichForm* richForm = nullptr;
-    if (!richForm)
+    if (!richForm) {
         richForm = new TfrRichForm;
+        richForm->ChooseVariable = [] {
+            TfrVarForm picker(richForm);
+            return frExecDialog(picker) == QDialog::Accepted ? picker.SelectedItem : std::string();
+        };
+    }
     for (TfrAddInObjectInfo& info : frEngine().frAddIns)
         if (info.ClassName == TfrRichView::kClassName)
             info.Editor = richForm;

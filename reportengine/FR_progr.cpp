@@ -11,8 +11,9 @@ int TfrHeadlessProgressForm::Show_Modal(TfrReport* report)
         bool& visible;
         ~Hide() { visible = false; }
     } hide{visible_};
-    if (OnBeforeModal)
-        OnBeforeModal();
+    // The work may install the next run's callback while it runs.
+    if (const std::function<void()> work = OnBeforeModal)
+        work();
     return result_;
 }
 

@@ -50,8 +50,9 @@ int TfrProgressForm::Show_Modal(TfrReport* report)
 void TfrProgressForm::RunWork()
 {
     try {
-        if (OnBeforeModal)
-            OnBeforeModal();
+        // The work may install the next run's callback while it runs.
+        if (const std::function<void()> work = OnBeforeModal)
+            work();
     } catch (...) {
         error_ = std::current_exception();
         result_ = mrCancel;

@@ -1,6 +1,10 @@
 #include "platform/Translation.h"
 #include "platform/ErrorGuard.h"
 #include "report/ReportStartup.h"
+#include "reportengine/FR_PrntrQt.h"
+#include "reportengine/FR_State.h"
+#include "reportengine/FR_View.h"
+#include "reportengine/FR_progrQt.h"
 #include "ui/Forms.h"
 #include "ui/Icons.h"
 #include "ui/MainForm.h"
@@ -18,6 +22,9 @@ int main(int argc, char** argv)
     zalb::translation::setLocaleDir(zalb::translation::programLocaleDir());
     // The report engine, the PDF writer and the report's objects, before any window.
     reportStartup();
+    frUseQtPrinters();
+    frUseQtProgressForm();
+    frUseQtWindows();
 
     // A store folder that cannot be made or read stops the program with a word.
     if (!zalb::ui::guarded(nullptr, "", N_("Error no especificado"), [] { zalb::ui::createForms(); }))
@@ -33,5 +40,6 @@ int main(int argc, char** argv)
     // The windows live until the program ends; destroying the main window
     // writes its settings. The store is never released.
     zalb::ui::destroyForms();
+    frShutdown();
     return result;
 }

@@ -82,6 +82,7 @@ void BM_NextWithPaintCold(benchmark::State& state)
         // The scroll's own repaint: what it uncovered, as the event loop paints it.
         QApplication::processEvents();
     }
+    state.counters["drawn"] = s.view().PageBox->LastPaintDrawn();
 }
 BENCHMARK(BM_NextWithPaintCold)->Unit(benchmark::kMillisecond);
 
@@ -90,7 +91,7 @@ void BM_WheelSweep50Pages(benchmark::State& state)
     ensureApplication();
     ShownReport s;
     double slowest = 0;
-    int steps = 0;
+    int steps = 0, drawn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.panel->First();
@@ -99,17 +100,19 @@ void BM_WheelSweep50Pages(benchmark::State& state)
         s.view().PageBox->repaint();
         state.ResumeTiming();
         QScrollBar* bar = s.view().VScrollBar;
-        steps = 0;
+        steps = drawn = 0;
         while (bar->value() < bar->maximum()) {
             const auto t0 = std::chrono::steady_clock::now();
             s.view().WheelTurned(-120);
             QApplication::processEvents();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             slowest = std::max(slowest, ms);
+            drawn += s.view().PageBox->LastPaintDrawn();
             ++steps;
         }
     }
     state.counters["steps"] = steps;
+    state.counters["pages_drawn"] = drawn;
     state.counters["slowest_step_ms"] = slowest;
 }
 BENCHMARK(BM_WheelSweep50Pages)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,7 @@
 // One build pass of a 50-page measurements table (2,000 rows of five texts
-// and a rule, under a page footer), and one of its pages drawn on A4.
+// and a rule, under a page footer), and one of its pages drawn on A4; the
+// whole preparation run without a window, and its export through a filter
+// that discards what it gets.
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Class.h"
 #include "MeasurementsReport.h"
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -54,5 +57,40 @@ void BM_DrawOnePageA4(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DrawOnePageA4)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareReport50Pages(benchmark::State& state)
+{
+    ensureApplication();
+    bench::MeasurementsReport r;
+    r.report.ShowProgress = false;
+    TfrStateScope scope{TfrStateScope::Start::Clean};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.report.PrepareReport());
+    state.counters["pages"] = static_cast<double>(r.report.EMFPages.Count());
+}
+BENCHMARK(BM_PrepareReport50Pages)->Unit(benchmark::kMillisecond);
+
+// Receives every object and line and keeps nothing.
+class TDiscardingFilter : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+    void OnData(std::int32_t x, std::int32_t, TfrView*) override { benchmark::DoNotOptimize(x); }
+    void OnText(std::int32_t x, std::int32_t, const std::string&, TfrView*) override { benchmark::DoNotOptimize(x); }
+};
+
+void BM_Export50PagesDiscarding(benchmark::State& state)
+{
+    ensureApplication();
+    bench::MeasurementsReport r;
+    r.report.ShowProgress = false;
+    TfrStateScope scope{TfrStateScope::Start::Clean};
+    r.report.PrepareReport();
+    const std::string file = (std::filesystem::temp_directory_path() / "zalb-bench-export.txt").string();
+    for (auto _ : state)
+        r.report.ExportTo<TDiscardingFilter>(file);
+    std::filesystem::remove(file);
+    state.counters["pages"] = static_cast<double>(r.report.EMFPages.Count());
+}
+BENCHMARK(BM_Export50PagesDiscarding)->Unit(benchmark::kMillisecond);
 
 } // namespace

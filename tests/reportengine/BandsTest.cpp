@@ -4,6 +4,7 @@
 #include "ReportBuilder.h"
 #include "reportengine/FR_DBSet.h"
 #include "reportengine/FR_DSet.h"
+#include "reportengine/FR_Intrp.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,17 @@
 using namespace fixture;
 
 namespace {
+
+TfrSubReportView& addSubReport(TfrPage& page, int y, int subPage)
+{
+    auto sub = std::make_unique<TfrSubReportView>();
+    sub->SetBounds(10, y, 300, 40);
+    sub->SubPage = subPage;
+    sub->Name = "Sub" + std::to_string(page.Objects.size());
+    TfrSubReportView& ref = *sub;
+    page.Objects.push_back(std::move(sub));
+    return ref;
+}
 
 class Bands : public ::testing::Test {
 protected:
@@ -409,17 +421,6 @@ TEST_F(BandCases, SubReportContinuesOnTheNextPageAndTheBandBelowIt)
 
 namespace {
 
-TfrSubReportView& addSubReport(TfrPage& page, int y, int subPage)
-{
-    auto sub = std::make_unique<TfrSubReportView>();
-    sub->SetBounds(10, y, 300, 40);
-    sub->SubPage = subPage;
-    sub->Name = "Sub" + std::to_string(page.Objects.size());
-    TfrSubReportView& ref = *sub;
-    page.Objects.push_back(std::move(sub));
-    return ref;
-}
-
 TEST_F(Bands, SubReportsNamingNoPageOrLeadingBackAreRefusedBeforeTheRun)
 {
     const struct {
@@ -546,6 +547,7 @@ TEST_F(Bands, BracketedFieldBindsOnlyWhenItsBracketCloses)
     addMemo(page, 20, 60, 100, 18, {"[Tabla.Foto] y más"}).Name = "Field";
     frCur().CurReport = &bound;
     page.InitReport();
+    bound.PrepareDataSets();
     page.PrepareObjects();
     EXPECT_EQ(page.FindRTObject("Closed")->DataSet, &table);
     EXPECT_EQ(page.FindRTObject("Closed")->DataField, "Foto");
@@ -607,6 +609,232 @@ TEST_F(Bands, BandBuildingChainsLinksAndPlacesObjects)
     EXPECT_EQ(page.ColumnCount, 1);
     EXPECT_EQ(page.ColumnWidth, 732 - 20);
     page.DoneReport();
+}
+
+} // namespace
+
+namespace {
+
+// A table whose one memo field holds two lines.
+class NoteField : public TField {
+public:
+    NoteField()
+    {
+        FieldName = "Nota";
+        DataType = TFieldType::ftMemo;
+    }
+    bool IsNull() const override { return false; }
+    std::string AsString() const override { return "Primera línea\r\nSegunda [sin expandir]"; }
+};
+
+class NoteTable : public TDataSet {
+public:
+    using TDataSet::TDataSet;
+    TField* FindField(std::string_view name) override { return frSameText(name, "Nota") ? &field : nullptr; }
+    NoteField field;
+};
+
+TEST_F(Bands, MemoBoundToAMemoFieldPrintsTheFieldText)
+{
+    TfrForm form{TfrFormKind::Form, "NoteForm"};
+    NoteTable table{&form, "Notas"};
+    TfrReport bound{&form, "Informe"};
+    TfrPage& page = addPage(bound);
+    addBand(page, btReportTitle, 20, 60);
+    addMemo(page, 20, 20, 300, 40, {"[Notas.Nota]"}, 0);
+    build(bound);
+    EXPECT_EQ(textsOn(bound, 0), std::vector<std::string>{"Primera línea|Segunda [sin expandir]"});
+}
+
+TEST_F(Bands, FailedPassLeavesNoRunTimeBands)
+{
+    // A group condition that fails is no calculation error of an object: it
+    // leaves the pass.
+    report.OnGetValue = [](const std::string& name, TfrVariant&) {
+        if (name == "FALLA")
+            throw zalb::Failure("sin valor");
+    };
+    TfrPage& page = addPage(report);
+    addBand(page, btGroupHeader, 20, 20, 0, "FALLA");
+    addMemo(page, 20, 20, 100, 18, {"G"});
+    addBand(page, btMasterData, 50, 20, 0, "2");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    EXPECT_THROW(build(report), zalb::Failure);
+    EXPECT_FALSE(page.BandsCreated);
+    EXPECT_TRUE(page.RunObjects.empty());
+    EXPECT_FALSE(report.Values.Sorted());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Bands, FirstPassOfTwoFormsPagesWithoutWritingObjects)
+{
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 20, 0, "120");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    frCur().CurReport = frCur().MasterReport = &report;
+    frCur().DisableDrawing = true;
+    report.EMFPages.Clear();
+    report.DoBuildReport();
+    ASSERT_EQ(pages(), 3u);
+    for (std::size_t p = 0; p < pages(); ++p)
+        EXPECT_EQ(report.EMFPages.Pages(p).Stream.Size(), 1u) << "page " << p + 1;
+}
+
+TEST_F(Bands, ColumnFooterIsReservedOnlyByTheSecondTest)
+{
+    // A row that fits above the bottom limit but not above the column footer
+    // moves to a new page.
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 20, 0, "60");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    addBand(page, btColumnFooter, 900, 30);
+    addMemo(page, 20, 900, 100, 18, {"CF"});
+    build(report);
+    const int rowsWithReserve = (1051 - 30 - 20) / 20; // 50
+    ASSERT_EQ(pages(), 2u);
+    const auto first = texts(0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "R"), rowsWithReserve);
+    EXPECT_EQ(first.back(), "CF");
+}
+
+} // namespace
+
+namespace {
+
+// An interpreter whose scripts name what they do: "NEWPAGE on 3" asks for a
+// new page while the band shows its third record.
+class RequestingInterpreter : public TfrInterpretator {
+public:
+    int compiled = 0;
+    void PrepareScript(const TfrStrings&, TfrStrings&, TfrStrings&) override { ++compiled; }
+    void DoScript(const TfrStrings& script) override
+    {
+        TfrBand* band = frCur().CurBand;
+        if (!band || script.empty() || frCur().CurView != band->View)
+            return;
+        if (script[0] == "NEWPAGE on 3" && band->RecordNo[psGlobal] == 3)
+            band->NewPageRequested = true;
+    }
+};
+
+TEST_F(Bands, BandScriptAsksForANewPage)
+{
+    auto installed = std::make_unique<RequestingInterpreter>();
+    RequestingInterpreter& interpreter = *installed;
+    std::unique_ptr<TfrInterpretator> engineInterpreter = std::move(frEngine().frInterpretator);
+    frEngine().frInterpretator = std::move(installed);
+    answerPageAndRow();
+    TfrPage& page = addPage(report);
+    TfrBandView& data = addBand(page, btMasterData, 50, 20, 0, "5");
+    data.Script = {"NEWPAGE on 3"};
+    addMemo(page, 20, 50, 100, 18, {"[ROW]"}).Script = {"compiled"};
+    build(report);
+    EXPECT_EQ(allTexts(), "#1;2;#3;4;5;");
+    EXPECT_EQ(interpreter.compiled, 2); // the band object's and the memo's, once per run
+    frEngine().frInterpretator = std::move(engineInterpreter);
+}
+
+TEST_F(BandCases, GroupHeaderStartingNewPagesAndRepeatedHeadersInColumns)
+{
+    TfrUserDataset& data = dataset("rows", 4);
+    formReport.OnGetValue = [&data](const std::string& name, TfrVariant& value) {
+        if (name == "G")
+            value = data.RecNo / 2;
+        else if (name == "ROW")
+            value = data.RecNo + 1;
+    };
+    TfrPage& page = addPage(formReport);
+    addBand(page, btGroupHeader, 50, 20, bfNewPageAfter, "G");
+    addMemo(page, 20, 50, 100, 18, {"G[G]"});
+    addBand(page, btMasterData, 80, 20, 0, "rows");
+    addMemo(page, 20, 80, 100, 18, {"R[ROW]"});
+    addBand(page, btGroupFooter, 110, 20);
+    addMemo(page, 20, 110, 100, 18, {"E"});
+    build(formReport);
+    EXPECT_EQ(dump(), "#G0;R1;R2;E;#G1;R3;R4;E;");
+}
+
+TEST_F(BandCases, RepeatedHeaderOpensEverySecondColumn)
+{
+    TfrPage& page = addPage(formReport);
+    page.ColumnCount = 2;
+    addBand(page, btMasterHeader, 20, 30, bfRepeatHeader);
+    addMemo(page, 20, 20, 100, 18, {"H"});
+    addBand(page, btMasterData, 60, 20, 0, "60");
+    addMemo(page, 20, 60, 100, 18, {"R"});
+    build(formReport);
+    const auto printed = printedOn(formReport, 0);
+    std::vector<std::int32_t> headerLefts;
+    for (const Printed& p : printed)
+        if (p.Text == "H")
+            headerLefts.push_back(p.Left);
+    EXPECT_EQ(headerLefts, (std::vector<std::int32_t>{20, 20 + (732 - 20) / 2}));
+}
+
+TEST_F(BandCases, PageOnAFullPreviousPageStartsItsOwnPage)
+{
+    TfrPage& one = addPage(formReport);
+    addBand(one, btMasterData, 50, 20, 0, "51"); // fills the page to its bottom limit
+    addMemo(one, 20, 50, 100, 18, {"R"});
+    TfrPage& two = addPage(formReport);
+    two.PrintOnPreviousPage = -1;
+    addBand(two, btReportTitle, 20, 30);
+    addMemo(two, 20, 20, 100, 18, {"T2"});
+    build(formReport);
+    ASSERT_EQ(formReport.EMFPages.Count(), 2u);
+    EXPECT_EQ(textsOn(formReport, 1), std::vector<std::string>{"T2"});
+}
+
+TEST_F(BandCases, NestedSubReportsResumeOnTheNextPage)
+{
+    formReport.OnGetValue = [](const std::string& name, TfrVariant& value) {
+        if (name == "ROW")
+            value = frCur().CurBand->RecordNo[psGlobal];
+    };
+    TfrPage& main = addPage(formReport);
+    addBand(main, btMasterData, 100, 50, 0, "1");
+    addSubReport(main, 100, 1);
+    addBand(main, btReportSummary, 200, 20);
+    addMemo(main, 20, 200, 100, 18, {"END"});
+    TfrPage& middle = addPage(formReport);
+    addBand(middle, btMasterData, 50, 40, 0, "1");
+    addSubReport(middle, 50, 2);
+    TfrPage& inner = addPage(formReport);
+    addBand(inner, btMasterData, 50, 20, 0, "70");
+    addMemo(inner, 5, 50, 100, 18, {"S[ROW]"});
+    build(formReport);
+    ASSERT_FALSE(frCur().ErrorFlag) << frCur().ErrorStr;
+    ASSERT_EQ(formReport.EMFPages.Count(), 2u);
+    std::string all;
+    int count = 0;
+    for (std::size_t p = 0; p < 2; ++p)
+        for (const auto& t : textsOn(formReport, p)) {
+            all += t + ";";
+            count += t[0] == 'S';
+        }
+    EXPECT_EQ(count, 70);
+    EXPECT_NE(all.find("S1;"), std::string::npos);
+    EXPECT_NE(all.find("S70;END;"), std::string::npos);
+    const auto second = textsOn(formReport, 1);
+    EXPECT_EQ(second.back(), "END");
+    EXPECT_EQ(second.front(), "S" + std::to_string(70 - static_cast<int>(second.size()) + 2));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Bands, BandTallerThanAPageTakesOneNewPagePerRecord)
+{
+    TfrPage& page = addPage(report);
+    addBand(page, btMasterData, 50, 1200, 0, "3");
+    addMemo(page, 20, 50, 100, 18, {"R"});
+    build(report);
+    ASSERT_FALSE(frCur().ErrorFlag) << frCur().ErrorStr;
+    EXPECT_EQ(allTexts(), "##R;#R;#R;");
 }
 
 } // namespace

@@ -169,6 +169,37 @@ TEST_F(CanvasTest, MetafileReplaysStretchedAndEnumeratesItsTexts)
     EXPECT_EQ(texts[1].Text, "Resumen");
     EXPECT_EQ(texts[1].X, 60);
     EXPECT_EQ(texts[1].Y, 5);
+    // Every drawing call is numbered: the fill is call 0, the texts follow it.
+    EXPECT_GE(texts[0].Index, 1);
+    EXPECT_GT(texts[1].Index, texts[0].Index);
+    // The bounds hold the drawn text, from its cell's top-left on.
+    for (const auto& t : texts) {
+        EXPECT_EQ(t.BoundsLeft, t.X) << t.Text;
+        EXPECT_EQ(t.BoundsTop, t.Y) << t.Text;
+        EXPECT_GT(t.BoundsRight - t.BoundsLeft, 25) << t.Text;
+        EXPECT_LT(t.BoundsRight - t.BoundsLeft, 80) << t.Text;
+        EXPECT_GE(t.BoundsBottom - t.BoundsTop, 12) << t.Text;
+        EXPECT_LE(t.BoundsBottom - t.BoundsTop, 18) << t.Text;
+    }
+}
+
+TEST_F(CanvasTest, ClipsCombineAndReadBack)
+{
+    QImage image = whiteImage(40, 40);
+    TfrCanvas c(image);
+    EXPECT_TRUE(c.ClipRegion().empty());
+    c.SetClipRect({0, 0, 20, 20});
+    c.ExcludeClipRect({0, 0, 10, 20});
+    EXPECT_EQ(c.ClipRegion(), (std::vector<TfrRect>{{10, 0, 20, 20}}));
+    EXPECT_FALSE(c.RectVisible({0, 0, 10, 10}));
+    EXPECT_TRUE(c.RectVisible({15, 5, 30, 30}));
+    c.Brush.Color = 0x0000FF;
+    c.FillRect({0, 0, 40, 40});
+    c.SetClipRegion({{30, 30, 35, 35}});
+    c.FillRect({0, 0, 40, 40});
+    c.ResetClip();
+    c.Painter().end();
+    EXPECT_EQ(inkCount(image), 10 * 20 + 5 * 5);
 }
 
 TEST_F(CanvasTest, DeviceKindFollowsTheDevice)

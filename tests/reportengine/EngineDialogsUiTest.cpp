@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,6 +197,34 @@ private slots:
         QVERIFY(dialog.Execute(1));
         QCOMPARE(prn.PrinterIndex(), 1); // OK keeps the choice
         frEngine().Prn->SetPrinter(nullptr);
+    }
+
+    void inputAndErrorBoxesAreQtDialogs()
+    {
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->labelText(), QString("Edad"));
+            QCOMPARE(dialog->textValue(), QString("30"));
+            dialog->setTextValue("31");
+            dialog->accept();
+        });
+        QCOMPARE(frEngine().InputQuery("", "Edad", "30"), std::string("31"));
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        QCOMPARE(frEngine().InputQuery("", "Edad", "30"), std::string("30")); // Cancel keeps the default
+
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->windowTitle() + ": " + box->text();
+            box->accept();
+        });
+        frEngine().ErrorBox("La impresora seleccionada no es válida", "Error");
+        QCOMPARE(shown, QString("Error: La impresora seleccionada no es válida"));
     }
 
     void screenshotsInSpanishAndEnglish()

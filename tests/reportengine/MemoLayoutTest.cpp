@@ -1,6 +1,7 @@
 // Memo text layout and the memo in a run: wrapping into the wrapped line
 // format, hyphenation, width bytes, alignment, rotation, streaming,
 // expansion, highlight and page splits.
+#include "reportengine/FR_DBSet.h"
 #include "tests/reportengine/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -504,6 +505,111 @@ TEST_F(MemoLayout, AutomaticWidth)
     EXPECT_EQ(w, 2 + width("un poco más largo") + 2);
     m.CalcHeight();
     EXPECT_EQ(m.Width, w);
+}
+
+} // namespace
+
+namespace {
+
+class BlobField : public TField {
+public:
+    std::string value;
+    bool null = false;
+    bool IsNull() const override { return null; }
+    std::string AsString() const override { return value; }
+};
+
+class OneFieldDataSet : public TDataSet {
+public:
+    BlobField field;
+    OneFieldDataSet()
+    {
+        field.FieldName = "Notas";
+        field.DataType = TFieldType::ftMemo;
+    }
+    TField* FindField(std::string_view name) override { return frSameText(name, "notas") ? &field : nullptr; }
+};
+
+TEST_F(MemoLayout, ABlobFieldIsPrintedAsItStands)
+{
+    OneFieldDataSet data;
+    data.field.value = "línea 1\r\nlínea [2]";
+    TfrMemoView m;
+    m.SetBounds(0, 0, 200, 40);
+    m.Memo = {"[ignorado]"};
+    m.DataSet = &data;
+    m.DataField = "Notas";
+    const auto back = printed(m);
+    EXPECT_EQ(back->Memo, (TfrStrings{"línea 1", "línea [2]"})) << "a text that the blob changed is not expanded";
+
+    TfrPictureView p;
+    data.field.DataType = TFieldType::ftGraphic;
+    data.field.null = true;
+    p.Picture.LoadFromData(TfrPictureKind::Metafile, "x");
+    p.GetBlob(&data.field);
+    EXPECT_TRUE(p.Picture.Empty()) << "a null field empties the picture";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MemoLayout, HostileFontSizesStayDrawable)
+{
+    EXPECT_EQ(frFontPixels(1e7, 96), kMaxFontPixels);
+    EXPECT_EQ(frFontPixels(-1e7, 96), -kMaxFontPixels);
+    for (const int size : {1000000, -50, 0}) {
+        TfrMemoView m;
+        m.SetBounds(0, 0, 200, 60);
+        m.Font.Size = size;
+        m.Memo = {frMakeWrappedLine("Hoja", true, 20), "\x01"};
+        QImage image = whiteImage(220, 80);
+        TfrCanvas c(image);
+        m.Draw(c);
+        EXPECT_EQ(m.LinesShown, 1) << "size " << size;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Records of a hostile prepared page: any flags, alignment, bounds, font size
+// and bytes, drawn at any scale, end without fault and show what fits.
+TEST_F(MemoLayout, ArbitraryRecordsDrawWithoutFault)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::int32_t>((seed >> 8) % range);
+    };
+    QImage image = whiteImage(200, 200);
+    for (int i = 0; i < 400; ++i) {
+        TfrMemoView m;
+        m.SetBounds(next(400) - 100, next(400) - 100, next(300) - 20, next(300) - 20);
+        m.Flags = static_cast<std::uint16_t>(next(0x10000));
+        m.Adjust = next(64) - 8;
+        m.Font.Size = next(200) - 20;
+        m.FrameTyp = static_cast<std::uint16_t>(next(16));
+        m.FrameWidth = static_cast<float>(next(40)) / 4;
+        m.FrameStyle = static_cast<std::uint16_t>(next(8));
+        m.FillColor = next(2) ? clNone : next(0x1000000);
+        m.CharacterSpacing = next(10) - 3;
+        m.LineSpacing = next(10) - 3;
+        const int lines = next(6);
+        for (int l = 0; l < lines; ++l) {
+            std::string s;
+            const int n = next(40);
+            for (int k = 0; k < n; ++k)
+                s += static_cast<char>(next(3) ? 'a' + next(26) : " ,.-\r\n\x01\xC3"[next(8)]);
+            m.Memo.push_back(s);
+        }
+        m.ScaleX = m.ScaleY = 0.25 * (1 + next(12));
+        TfrCanvas c(image);
+        m.Draw(c);
+        EXPECT_GE(m.LinesShown, 0);
+        EXPECT_LE(m.LinesShown, static_cast<std::int32_t>(std::max<std::size_t>(m.ExpandedMemo.size(), 0)));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/reportengine/DrawTestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,91 @@ TEST_F(ObjectDraw, ClipRegions)
     l.SetBounds(10, 10, 0, 50);
     l.FrameWidth = 4;
     EXPECT_EQ(l.GetClipRgn(rtNormal), (TfrRegion{{8, 10, 13, 61}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectDraw, StyledFrameGapsShowTheFillColour)
+{
+    for (const std::int32_t fill : {static_cast<std::int32_t>(kGreen), clNone}) {
+        auto m = box(10, 10, 80, 60);
+        m->FrameTyp = frbRight;
+        m->FrameStyle = 1;
+        m->FrameWidth = 1;
+        m->FillColor = fill;
+        const QImage image = draw(*m);
+        int black = 0, green = 0, white = 0;
+        for (int y = 10; y < 70; ++y) {
+            const std::uint32_t c = colourAt(image, 90, y);
+            black += c == kBlack;
+            green += c == kGreen;
+            white += c == 0xFFFFFF;
+        }
+        EXPECT_GT(black, 20) << "fill " << fill;
+        if (fill == static_cast<std::int32_t>(kGreen))
+            EXPECT_EQ(black + green, 60) << "gaps in the fill colour";
+        else
+            EXPECT_EQ(black + white, 60) << "no fill: the gaps stay as they were";
+    }
+}
+
+} // namespace
+
+namespace {
+
+class PageDesigner : public TfrReportDesigner {
+public:
+    void RegisterObject(std::shared_ptr<const QImage>, const std::string&, int) override {}
+    void RegisterTool(const std::string&, std::shared_ptr<const QImage>, std::function<void()>) override {}
+    void BeforeChange() override {}
+    void AfterChange() override {}
+    void RedrawPage() override {}
+    std::int32_t PageWidth() const override { return 200; }
+    std::int32_t PageHeight() const override { return 100; }
+};
+
+TEST_F(ObjectDraw, BandLookWithADesigner)
+{
+    frCur().DocMode = dmDesigning;
+    PageDesigner designer;
+    frEngine().frDesigner = &designer;
+    struct Row {
+        std::uint8_t type;
+        bool titles;
+        TfrRect tab; // the title tab in clBtnFace, none without titles
+    };
+    const Row rows[] = {
+        {btMasterData, true, {30, 22, 130, 40}},
+        {btCrossData, true, {12, 40, 30, 140}},
+        {btMasterData, false, {}},
+    };
+    for (const Row& r : rows) {
+        frEngine().ShowBandTitles = r.titles;
+        TfrBandView band;
+        band.SetBandType(r.type);
+        band.SetBounds(30, 40, 50, 30);
+        QImage image = whiteImage(260, 160);
+        {
+            TfrCanvas c(image);
+            band.Draw(c);
+        }
+        QDir().mkpath("golden-drawn");
+        image.save(QString("golden-drawn/band-look-%1-%2.png").arg(r.type).arg(r.titles ? "titles" : "plain"));
+        const bool cross = r.type == btCrossData;
+        EXPECT_EQ(band.Width, cross ? 50 : 200) << "a horizontal band spans the page's width";
+        EXPECT_EQ(band.Height, cross ? 100 : 30);
+        EXPECT_EQ(colourAt(image, cross ? 41 : 181, 60), 0xC0C0C0u) << "halftone brush: silver where x + y is odd";
+        EXPECT_EQ(colourAt(image, cross ? 42 : 182, 60), 0xFFFFFFu);
+        if (r.titles) {
+            const int x = (r.tab.Left + r.tab.Right) / 2 - (cross ? 0 : 30), y = r.tab.Top + 1;
+            EXPECT_EQ(colourAt(image, cross ? r.tab.Left + 3 : x, cross ? r.tab.Top + 5 : y), 0xC8D0D4u)
+                << "title tab in the button face colour";
+        }
+    }
+    frEngine().ShowBandTitles = true;
+    frEngine().frDesigner = nullptr;
 }
 
 } // namespace

@@ -474,6 +474,22 @@ TEST_F(Prepare, VariableListsFindCategoriesAndVariables)
     EXPECT_TRUE(list.empty()) << "past the last category";
     EXPECT_EQ(report.FindVariable("PAGE"), 1);
     EXPECT_EQ(report.FindVariable("page"), -1);
+
+    EXPECT_EQ(report.Pages.Count(), 0u);
+    report.DesignReport();
+    EXPECT_EQ(report.Pages.Count(), 1u) << "a report without pages gets one";
+    report.DesignReport();
+    EXPECT_EQ(report.Pages.Count(), 1u);
+
+    std::string caption;
+    frEngine().ShowPreview = [&caption](TfrReport&, const std::string& c) { caption = c; };
+    report.Title = "Paciente";
+    report.ShowPreparedReport();
+    EXPECT_EQ(caption, "") << "no prepared pages, no preview";
+    ASSERT_TRUE(report.PrepareReport());
+    report.ShowPreparedReport();
+    EXPECT_EQ(caption, "Vista previa - Paciente");
+    frEngine().ShowPreview = nullptr;
 }
 
 TEST_F(Prepare, TemplateFilesRoundTripAndRefuseBadOffsets)
@@ -602,6 +618,32 @@ private:
     bool fail_;
 };
 
+// Writes the number of pages it saw when it finishes.
+class CountingFilter : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+    void OnBeginPage() override { ++pages_; }
+    void Finish() override { *OutputStream << pages_ << " page\n"; }
+
+private:
+    int pages_ = 0;
+};
+
+TEST_F(Prepare, RegisteredFiltersAreListed)
+{
+    const int before = frFiltersCount();
+    frRegisterExportFilter([](std::ostream& s) { return std::make_unique<CountingFilter>(s); }, "Páginas (*.txt)",
+                           "*.txt");
+    ASSERT_EQ(frFiltersCount(), before + 1);
+    EXPECT_EQ(frFilters().back().Description, "Páginas (*.txt)");
+    const fs::path file = zalb::test::freshFolder("registered") / "p.txt";
+    TfrPage& page = addPage(report);
+    addBand(page, btReportTitle, 20, 40);
+    ASSERT_TRUE(report.PrepareReport());
+    report.ExportTo(frFilters().back().FilterClass, file.string());
+    EXPECT_EQ(zalb::readFile(file), "1 page\n");
+}
+
 TEST_F(Prepare, ExportHandsThePagesToTheFilterInOrder)
 {
     const fs::path folder = zalb::test::freshFolder("export");
@@ -633,6 +675,14 @@ TEST_F(Prepare, ExportHandsThePagesToTheFilterInOrder)
     progress.Window->Labels.clear();
     report.ExportTo([&calls](std::ostream& s) { return std::make_unique<CallFilter>(s, calls); }, file);
     EXPECT_EQ(progress.Window->Labels.back(), "Procesando página:  1 desde 1");
+
+    // Cancel does not stop an export.
+    progress.Window->OnLabel = [this](const std::string&) { report.Terminated = true; };
+    calls.clear();
+    report.ExportTo<CountingFilter>(file);
+    EXPECT_EQ(progress.Window->ModalResult(), mrOk);
+    EXPECT_EQ(zalb::readFile(file), "1 page\n") << "every page was exported";
+    progress.Window->OnLabel = nullptr;
 
     // No pages: begin and end only.
     report.EMFPages.Clear();

@@ -397,3 +397,83 @@ TEST_F(PreparedPages, MetafileReplayHoldsThePageLines)
 }
 
 } // namespace
+
+#include "reportengine/FR_Rich.h"
+
+#include <QTextDocument>
+
+namespace {
+
+TEST_F(PreparedPages, RichTextSplitOverTwoPagesLosesAndRepeatsNoCharacter)
+{
+    std::string text;
+    for (int i = 1; i <= 90; ++i)
+        text += (i > 1 ? "\n" : "") + std::string("Conclusión ") + std::to_string(i) +
+                ": presión nocturna sin descenso, carga sistólica elevada.";
+    TfrPage& page = addPage(report);
+    addBand(page, btPageHeader, 20, 30, bfOnFirstPage);
+    addMemo(page, 20, 20, 300, 20, {"Informe"}, 0);
+    addBand(page, btReportSummary, 100, 40, bfStretches | bfSplitAcrossPages);
+    auto rich = std::make_unique<TfrRichView>();
+    rich->SetBounds(20, 100, 500, 40);
+    rich->Flags = 1;
+    rich->Name = "Conclusion";
+    rich->RichEdit->setPlainText(QString::fromStdString(text));
+    page.Objects.push_back(std::move(rich));
+    build(report);
+    ASSERT_FALSE(frCur().ErrorFlag) << frCur().ErrorStr;
+    ASSERT_EQ(report.EMFPages.Count(), 2u);
+
+    std::vector<std::string> parts;
+    for (std::size_t p = 0; p < report.EMFPages.Count(); ++p) {
+        TfrStateScope inner;
+        frReadPageObjects(report.EMFPages.Pages(p).Stream, [&parts](std::unique_ptr<TfrView> v) {
+            if (const auto* r = dynamic_cast<const TfrRichView*>(v.get()))
+                parts.push_back(r->RichEdit->toPlainText().toStdString());
+        });
+    }
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(parts[0].empty());
+    EXPECT_FALSE(parts[1].empty());
+    EXPECT_EQ(parts[0] + "\n" + parts[1], text);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreparedPages, PageNotMarkedVisibleFreesItsObjectsAndDrawsNothing)
+{
+    buildSplitReport(report);
+    TfrPageInfo& info = report.EMFPages.Pages(0);
+    info.Visible = 1;
+    report.EMFPages.ObjectsToPage(0);
+    ASSERT_NE(info.Page, nullptr);
+    info.Visible = 0;
+    QImage image = drawtest::whiteImage(752, 1071);
+    {
+        TfrCanvas canvas(image);
+        report.EMFPages.Draw(0, canvas, {0, 0, 752, 1071});
+    }
+    EXPECT_EQ(info.Page, nullptr);
+    EXPECT_EQ(drawtest::inkCount(image), 0);
+}
+
+TEST_F(PreparedPages, ObjectsOffTheCanvasAreSkippedUnlessPrinting)
+{
+    buildSplitReport(report);
+    // The page drawn far to the left: only what lies on the canvas is drawn.
+    QImage image = drawtest::whiteImage(300, 1071);
+    report.EMFPages.Pages(1).Visible = 1;
+    {
+        TfrCanvas canvas(image);
+        report.EMFPages.Draw(1, canvas, {-452, 0, 300, 1071});
+    }
+    EXPECT_GT(drawtest::inkCount(image), 0);
+    const auto& objects = report.EMFPages.Pages(1).Page->Objects;
+    const auto drawn = std::count_if(objects.begin(), objects.end(),
+                                     [](const auto& v) { return v->ScaleX != 1.0 || v->OffsetX != 0; });
+    EXPECT_LT(drawn, static_cast<long>(objects.size()));
+}
+
+} // namespace

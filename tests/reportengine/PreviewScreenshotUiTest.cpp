@@ -5,7 +5,10 @@
 #include "ReportBuilder.h"
 #include "platform/Translation.h"
 #include "reportengine/FR_Ctrls.h"
+#include "reportengine/FR_RichForm.h"
 #include "reportengine/FR_Srch.h"
+#include "reportengine/FR_Var.h"
+#include "reportengine/FR_fmted.h"
 #include "reportengine/FR_State.h"
 #include "reportengine/FR_View.h"
 #include "reportengine/Fr_const.h"
@@ -15,6 +18,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <cstdlib>
@@ -96,6 +102,41 @@ private slots:
     void cleanupTestCase() { zalb::translation::setLanguage("es"); }
     void spanish() { shoot("es", "presión elevada", "Página 1/3", "Zoom"); }
     void english() { shoot("en", "presión elevada", "Page 1/3", "Zoom"); }
+
+    // The engine's three design dialogs, in Spanish.
+    void dialogs()
+    {
+        zalb::translation::setLanguage("es");
+        TfrReport report;
+        report.SetVars({"Paciente", " Nombre", " Apellidos", " Edad", "Estudio", " Fecha del estudio"});
+        frCur().CurReport = &report;
+        TfrVarForm picker;
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        picker.ValList->setCurrentRow(1);
+        QVERIFY(picker.grab().toImage().save(folder + "/engine-variable-picker-es.png"));
+        picker.reject();
+        frCur().CurReport = nullptr;
+
+        TfrRichForm rich;
+        rich.resize(579, 410);
+        rich.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rich));
+        rich.RichEdit1->setHtml("<p style=\"font-size:10pt\"><b>Conclusión:</b> presión arterial de 24 horas dentro de los límites "
+                                "normales, con descenso nocturno conservado.</p><p style=\"font-size:10pt\">[Nombre] [Apellidos]</p>");
+        rich.RichEdit1->moveCursor(QTextCursor::Start);
+        rich.SelectionChange();
+        QApplication::processEvents();
+        QVERIFY(rich.grab().toImage().save(folder + "/engine-rich-text-editor-es.png"));
+        rich.close();
+
+        TfrFmtForm format;
+        format.EditedFormat = frFormatCode(fcNumber, 1, 2, ',');
+        format.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&format));
+        QVERIFY(format.grab().toImage().save(folder + "/engine-format-editor-es.png"));
+        format.close();
+    }
 
     // Every text the window and the search dialog show, in each language.
     void windowTexts()

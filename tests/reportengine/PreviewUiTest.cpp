@@ -5,7 +5,9 @@
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Ctrls.h"
 #include "reportengine/FR_PrDlg.h"
+#include "reportengine/FR_RichForm.h"
 #include "reportengine/FR_Srch.h"
+#include "reportengine/FR_Var.h"
 #include "reportengine/FR_View.h"
 #include "reportengine/Fr_const.h"
 #include "reportengine/Fr_utilsQt.h"
@@ -20,9 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTextEdit>
+#include <QListWidget>
 #include <QtTest>
 
 #include <filesystem>
@@ -344,6 +349,14 @@ private slots:
         QVERIFY(p.view->ShownPages->Pages(2).Visible); // its top lies below 2000 pixels
         QVERIFY(!p.view->ShownPages->Pages(3).Visible);
         QVERIFY(p.view->PageCache.Size() > 0);
+        // A picture over 16 Mpixel is drawn straight and never kept.
+        p.preview->SetZoom(600);
+        p.view->PageCache.Clear();
+        QCOMPARE(p.paint(), 1);
+        QCOMPARE(p.view->PageCache.Size(), std::size_t(0));
+        QCOMPARE(p.paint(), 1);
+        p.preview->SetZoom(100);
+        p.paint();
         // A new page list empties the pictures.
         report.EMFPages.Clear();
         report.PrepareReport();
@@ -541,6 +554,66 @@ private slots:
             report.SetPreview(&panel);
         }
         QVERIFY(report.Preview() == nullptr);
+    }
+
+    void qtWindowsInstalled()
+    {
+        frUseQtWindows();
+        // The rich-text object's editor is the rich-text dialog.
+        bool rich = false;
+        for (const TfrAddInObjectInfo& info : frEngine().frAddIns)
+            if (info.ClassName == "TfrRichView")
+                rich = dynamic_cast<TfrRichForm*>(info.Editor) != nullptr;
+        QVERIFY(rich);
+        // Its insert-variable button asks the variable picker.
+        TfrRichForm* richForm = nullptr;
+        for (const TfrAddInObjectInfo& info : frEngine().frAddIns)
+            if (info.ClassName == "TfrRichView")
+                richForm = dynamic_cast<TfrRichForm*>(info.Editor);
+        TfrReport named;
+        named.SetVars({"Paciente", " Nombre"});
+        frCur().CurReport = &named;
+        frSetDialogResponder([](QDialog& d) {
+            auto& picker = dynamic_cast<TfrVarForm&>(d);
+            picker.show();
+            picker.ValList->setCurrentRow(0);
+            picker.accept();
+            return picker.result();
+        });
+        richForm->RichEdit1->clear();
+        richForm->SpeedButton2Click();
+        QCOMPARE(richForm->RichEdit1->toPlainText(), QString("[Nombre]"));
+        richForm->RichEdit1->clear();
+        frSetDialogResponder({});
+        frCur().CurReport = nullptr;
+        // A report without a panel opens the preview window, with its caption.
+        TfrReport report;
+        buildSixPages(report);
+        report.Title = "Estudio 7";
+        report.ModalPreview = false;
+        report.ShowPreparedReport();
+        TfrPreviewForm* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TfrPreviewForm*>(w); f && f->isVisible())
+                window = f;
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QString("Vista previa - Estudio 7"));
+        QCOMPARE(window->AllPages(), 6);
+        window->ExitBtnClick();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A modal one runs through the dialog runner and ends with Exit's OK.
+        int result = -1;
+        frSetDialogResponder([&result](QDialog& d) {
+            auto& f = dynamic_cast<TfrPreviewForm&>(d);
+            result = f.AllPages();
+            return int(QDialog::Accepted);
+        });
+        report.EMFPages.Clear();
+        report.PrepareReport();
+        report.ModalPreview = true;
+        report.ShowPreparedReport();
+        QCOMPARE(result, 6);
+        frEngine().ShowPreview = nullptr;
     }
 
     void searchTable()
@@ -766,6 +839,72 @@ private slots:
         // Esc closes a window that does not wait.
         QTest::keyClick(window.PageBox, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
+    }
+
+    void helpGrayedButtonsAndPageCommands()
+    {
+        TfrReport report;
+        buildSixPages(report);
+        report.ModalPreview = false;
+        report.GrayedButtons = true;
+        TfrPreviewForm window;
+        window.Show_Modal(&report);
+        for (TfrTBButton* b : window.Panel1->findChildren<TfrTBButton*>())
+            QVERIFY2(b->GrayedInactive(), qPrintable(b->objectName()));
+        window.SetGrayedButtons(false);
+        QVERIFY(!window.LoadBtn->GrayedInactive());
+
+        // Help: the next press names the control's topic.
+        int topic = -1;
+        frHelpHook() = [&topic](int t) { topic = t; };
+        window.HelpBtnClick();
+        QTest::mousePress(window.FindBtn, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(topic, 204);
+        topic = -1;
+        QTest::mousePress(window.FindBtn, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(topic, -1); // help mode ended
+        frHelpHook() = nullptr;
+
+        // Adding and deleting pages (the designer's commands).
+        window.CurrentPage = 2;
+        window.NewPageBtnClick();
+        QCOMPARE(window.AllPages(), 7);
+        frSetDialogResponder([](QDialog&) { return int(QMessageBox::No); });
+        window.DelPageBtnClick();
+        QCOMPARE(window.AllPages(), 7);
+        frSetDialogResponder([](QDialog&) { return int(QMessageBox::Yes); });
+        window.DelPageBtnClick();
+        QCOMPARE(window.AllPages(), 6);
+        window.close();
+    }
+
+    void currentPageOutOfRange()
+    {
+        TfrReport report;
+        buildSixPages(report);
+        Panel p;
+        p.preview->Connect(&report);
+        const QRect before = p.page(1);
+        p.view->CurrentPage = 9; // as a cancelled rebuild can leave it
+        p.preview->PageWidth();
+        QCOMPARE(p.page(1), before);
+        p.view->N3Click(50);
+        QCOMPARE(frZoomMemory().LastZoom, 1.0);
+        QCOMPARE(p.paint(), 0);
+        QCOMPARE(p.grab().pixelColor(100, 100).rgb(), frButtonFace().rgb());
+        int dialogs = 0;
+        frSetDialogResponder([&dialogs](QDialog&) {
+            ++dialogs;
+            return int(QDialog::Accepted);
+        });
+        p.preview->Find();
+        p.preview->SaveToFile();
+        QVERIFY(!p.view->FormKeyDown(Qt::Key_Down, {}));
+        QCOMPARE(dialogs, 0);
+        // A redraw-all starts again on page 1.
+        p.view->RedrawAll();
+        QCOMPARE(p.preview->GetPage(), 1);
+        QCOMPARE(p.paint(), 1);
     }
 
     void buttonsAndInitialZoom()

@@ -203,6 +203,25 @@ TEST_F(Print, ARealPrintThroughQPrinterWritesAPdf)
     EXPECT_NE(info.output.find("ReportEngine: Sin t"), std::string::npos) << info.output;
     const auto text = zalb::test::runCommand("pdftotext '" + pdf.string() + "' -");
     EXPECT_NE(text.output.find("Hoja 2"), std::string::npos) << text.output;
+
+    // The text keeps its width at the printer's resolution: "Hoja 2" in 10
+    // points is about 38 pixels wide at 100 per inch (56 when spread apart).
+    const std::filesystem::path png = pdf.parent_path() / "page";
+    const auto render = zalb::test::runCommand("pdftoppm -r 100 -png -f 2 -l 2 -singlefile '" + pdf.string() +
+                                               "' '" + png.string() + "'");
+    ASSERT_EQ(render.status, 0) << render.output;
+    const QImage page(QString::fromStdString(png.string() + ".png"));
+    ASSERT_FALSE(page.isNull());
+    int left = page.width(), right = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left) << "the page shows its text";
+    EXPECT_GT(right - left, 30) << right - left;
+    EXPECT_LT(right - left, 46) << "letters are not spread apart: " << right - left;
 }
 
 } // namespace

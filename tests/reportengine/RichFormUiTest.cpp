@@ -32,6 +32,16 @@ class RichFormUiTest : public QObject {
 private slots:
     void cleanup() { frSetDialogResponder({}); }
 
+    void showsWithoutMistakingOtherEventsForThePointer()
+    {
+        // The indent markers watch the pointer; polish, show and paint events reach them too.
+        TfrRichForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.FirstInd->ensurePolished();
+        form.close();
+    }
+
     void sizeButtons()
     {
         TfrRichForm form;

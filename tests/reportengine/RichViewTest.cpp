@@ -259,3 +259,38 @@ TEST_F(RichView, FactoryMakesItByName)
 }
 
 } // namespace
+
+namespace {
+
+// Any bounds, measured, split and drawn at any scale, end without fault and
+// every split part advances.
+TEST_F(RichView, ArbitraryBoundsMeasureSplitAndDraw)
+{
+    std::uint32_t seed = 777;
+    const auto next = [&](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::int32_t>((seed >> 8) % range);
+    };
+    QImage image = whiteImage(200, 200);
+    for (int i = 0; i < 12; ++i) {
+        auto view = rich(longRtf(), next(400) - 50, next(300) - 50);
+        view->Left = next(300) - 100;
+        view->FrameTyp = static_cast<std::uint16_t>(next(16));
+        view->CalcHeight();
+        int parts = 0;
+        int before = -1;
+        while (view->TextEnd < view->RichEdit->characterCount() - 1 && parts < 400) {
+            view->Height = next(160) - 10;
+            view->DrawMode = drPart;
+            printed(*view);
+            EXPECT_GT(view->TextEnd, before) << "a part advances";
+            before = view->TextEnd;
+            ++parts;
+        }
+        view->ScaleX = view->ScaleY = 0.5 * (1 + next(6));
+        TfrCanvas c(image);
+        view->Draw(c);
+    }
+}
+
+} // namespace

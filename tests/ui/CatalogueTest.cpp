@@ -53,7 +53,7 @@ TEST(Catalogues, EveryMessageOfTheWindowsIsInEveryCatalogue)
     fs::path pot = zalb::test::freshFolder("pot") / "ui.pot";
     std::string sources;
     // Every folder whose windows or refusals reach the user in the "default" domain.
-    for (const char* folder : {"ui", "platform", "acquisition", "study"}) {
+    for (const char* folder : {"ui", "platform", "acquisition", "study", "reportengine"}) {
         if (!fs::is_directory(sourceDir() / folder))
             continue;
         for (const auto& entry : fs::recursive_directory_iterator(sourceDir() / folder))
