@@ -7,6 +7,7 @@
 #include "platform/RichText.h"
 #include "platform/Translation.h"
 #include "platform/UiLanguage.h"
+#include "report/Frgettext.h"
 #include "report/frepCorrelView.h"
 #include "report/frepHistogramView.h"
 #include "report/frepSeriesView.h"
@@ -709,18 +710,4 @@ void TFormZALBReport::enterChart(TfrView* view)
                 return;
             }
     }
-}
-
-// ---- translation ------------------------------------------------------------------
-
-void translateReport(TfrReport& report)
-{
-    for (std::size_t p = 0; p < report.Pages.Count(); ++p)
-        for (const auto& view : report.Pages[p].Objects) {
-            if (view->ObjectType != gtMemo)
-                continue;
-            for (std::string& line : view->Memo)
-                if (!line.empty())
-                    line = zalb::translation::translate(line);
-        }
 }

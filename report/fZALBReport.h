@@ -84,10 +84,5 @@ private:
     std::uint8_t viewStyle = 1;
 };
 
-// Translates every line of every text object of the report's template in the
-// current domain and language, a line as one message id; empty lines and
-// lines without an entry stay as they are. Nothing else of the report changes.
-void translateReport(TfrReport& report);
-
 // The study report's template stream (a version-23 template), embedded.
 std::string zalbReportTemplate();

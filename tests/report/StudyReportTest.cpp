@@ -2,6 +2,7 @@
 // keeps, translation and the language switch around a preparation.
 #include "platform/Folders.h"
 #include "platform/Translation.h"
+#include "report/Frgettext.h"
 #include "report/ZALBReportTemplate.h"
 #include "report/fZALBReport.h"
 #include "report/fr_e_pdf_3.h"
