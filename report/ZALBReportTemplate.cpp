@@ -349,7 +349,9 @@ void dataPage(Builder& b)
         b.vline(x, 496, 511);
     b.hline(76, 715, 511);
     // Before the row's values: the row of "=" across a rejected measurement.
-    b.text(77, 497, 416, 13, "[evReject]", Role::EventCentred, 0);
+    // It is wider than its box; from the box's left edge it stays inside the
+    // table also where nothing clips it (the PDF file).
+    b.text(77, 497, 416, 13, "[evReject]", Role::EventValue, 0);
     b.text(80, 497, 21, 13, "[event]", Role::EventCentred);
     b.text(107, 497, 67, 13, "[evDate]", Role::EventValue);
     b.text(179, 497, 48, 13, "[evTime]", Role::EventValue);
