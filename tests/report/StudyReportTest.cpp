@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -663,6 +664,41 @@ TEST_F(StudyReportTranslation, PreparationAsksTheTemplatesNames)
         EXPECT_FALSE(asked.count(name)) << name;
     // Every chart object placed is entered and printed.
     EXPECT_EQ(form->report->EMFPages.Count(), 6u);
+}
+
+TEST_F(StudyReportTranslation, NoReportLanguageTakesTheSystemsElseEnglish)
+{
+    if (!zalb::translation::userLanguageVariable().empty())
+        GTEST_SKIP() << "LANGUAGE is set for this run";
+    Store store;
+    struct Saved {
+        std::string name, value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? v : "", v != nullptr});
+        unsetenv(name);
+    }
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"de_DE.UTF-8", "en"}, {"it_IT.UTF-8", "it"}, {"pt_BR.UTF-8", "pt"}, {"C", "en"}};
+    for (const auto& [lang, expected] : rows) {
+        setenv("LANG", lang, 1);
+        Crafted c;
+        Form form;
+        std::string inside;
+        form->report->OnBeginDoc = [&] { inside = zalb::translation::language(); };
+        form->prepareStudyReport(&c.study);
+        EXPECT_EQ(inside, expected) << lang;
+    }
+    for (const Saved& s : saved) {
+        if (s.set)
+            setenv(s.name.c_str(), s.value.c_str(), 1);
+        else
+            unsetenv(s.name.c_str());
+    }
+    EXPECT_EQ(zalb::translation::language(), "es");
 }
 
 TEST_F(StudyReportTranslation, MissingLogoWarnsOncePerPreparation)
