@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 
 #include <algorithm>
 #include <array>
@@ -217,8 +218,16 @@ private:
             defaultFont = param;
         else if (name == "uc" && hasParam)
             unicodeSkip = std::clamp(param, 0, 16);
-        else if (name == "pard")
+        else if (name == "pard") {
             paragraph = QTextBlockFormat();
+            bullet = false;
+            bulletPrefix = 0;
+        } else if (name == "pnlvlblt") {
+            // A bulleted paragraph; its text starts with the bullet and a tab
+            // that readers without lists print.
+            bullet = true;
+            bulletPrefix = 1;
+        }
         else if (name == "ql")
             paragraph.setAlignment(Qt::AlignLeft);
         else if (name == "qc")
@@ -390,15 +399,35 @@ private:
         if (needBlock) {
             cursor.insertBlock(paragraph, format());
             needBlock = false;
-            return;
+        } else {
+            cursor.setBlockFormat(paragraph);
         }
-        cursor.setBlockFormat(paragraph);
+        if (bullet && !cursor.currentList()) {
+            // Consecutive bulleted paragraphs form one disc list.
+            const QTextBlock previous = cursor.block().previous();
+            QTextList* list = previous.isValid() ? previous.textList() : nullptr;
+            if (list && list->format().style() == QTextListFormat::ListDisc)
+                list->add(cursor.block());
+            else
+                cursor.createList(QTextListFormat::ListDisc);
+        }
     }
 
-    void insertText(const QString& text)
+    void insertText(QString text)
     {
+        // The bullet and tab written before a bulleted paragraph's text are
+        // the list's own mark, not text.
+        if (bulletPrefix == 1 && text.startsWith(QChar(0x00B7))) {
+            text.remove(0, 1);
+            bulletPrefix = 2;
+        }
+        if (bulletPrefix == 2 && text.startsWith(u'\t')) {
+            text.remove(0, 1);
+            bulletPrefix = 0;
+        }
         if (text.isEmpty())
             return;
+        bulletPrefix = 0;
         openBlock();
         cursor.insertText(text, format());
     }
@@ -410,6 +439,7 @@ private:
         openBlock();
         cursor.setBlockCharFormat(format());
         needBlock = true;
+        bulletPrefix = bullet ? 1 : 0;
     }
 
     QTextDocument& document;
@@ -430,6 +460,8 @@ private:
     bool colourSet = false;
     QTextBlockFormat paragraph;
     bool needBlock = false;
+    bool bullet = false;
+    int bulletPrefix = 0; // 1: a bullet may follow, 2: then a tab
 };
 
 // ---------------------------------------------------------------- writing
@@ -471,13 +503,14 @@ struct Run {
 struct Paragraph {
     QTextBlockFormat format;
     std::vector<Run> runs;
+    bool bulleted = false; // the first paragraph of a list item
 };
 
 std::vector<Paragraph> paragraphsOf(const QTextDocument& document)
 {
     std::vector<Paragraph> paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        paragraphs.push_back(Paragraph{block.blockFormat(), {}});
+        paragraphs.push_back(Paragraph{block.blockFormat(), {}, block.textList() != nullptr});
         QTextCharFormat last = block.charFormat();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -588,11 +621,15 @@ private:
         indent("\\li", p.format.leftMargin());
         indent("\\ri", p.format.rightMargin());
         indent("\\fi", p.format.textIndent());
+        if (p.bulleted)
+            word("\\pnlvlblt");
         State state;
         state.halfPoints = halfPointsOf(p.runs.front().format, document);
         word("\\plain");
         word("\\f0");
         word("\\fs" + std::to_string(state.halfPoints));
+        if (p.bulleted)
+            text(QString(QChar(0x00B7)) + u'\t');
         for (const Run& run : p.runs) {
             toggles(state, stateOf(run.format));
             text(run.text);

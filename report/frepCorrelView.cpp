@@ -2,7 +2,6 @@
 
 #include "charts/ChartStudy.h"
 #include "report/frepHistogramView.h"
-#include "study/Signal.h"
 #include "study/ZALBStudy.h"
 
 #include <QImage>
@@ -57,24 +56,13 @@ void TfrCorrelView::setTitle(const std::string& title_)
 
 void TfrCorrelView::copyStudyData()
 {
-    snapshot.clear();
     xValues.clear();
     yValues.clear();
-    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(series.size(), INT16_MAX));
     validCount = 0;
-    if (!study || !study->getSignal())
+    if (!copySnapshot(study, snapshot, series.size()))
         return;
-    snapshot.copyFrom(*study);
-    const TSignal& signal = *study->getSignal();
-    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
-    xValues.resize(m * n);
-    yValues.resize(m * n);
-    for (std::size_t a = 0; a < m; ++a)
-        for (std::size_t i = 0; i < n; ++i) {
-            xValues[a * n + i] = signal.getValue(series[a].xColumn, static_cast<int>(i));
-            yValues[a * n + i] = signal.getValue(series[a].yColumn, static_cast<int>(i));
-        }
+    xValues = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].xColumn; });
+    yValues = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].yColumn; });
     validCount = zalb::report::periodValidCount(*study, range, snapshot.sampleCount);
 }
 
@@ -85,18 +73,9 @@ void TfrCorrelView::Assign(const TfrView& from)
     if (!other)
         return;
     series = other->series;
-    snapshot = other->snapshot;
+    assignSettings(*this, *other);
     xValues = other->xValues;
     yValues = other->yValues;
-    title = other->title;
-    xMin = other->xMin;
-    xMax = other->xMax;
-    yMin = other->yMin;
-    yMax = other->yMax;
-    xStep = other->xStep;
-    yStep = other->yStep;
-    numberFormat = other->numberFormat;
-    color = other->color;
     validCount = other->validCount;
     style = other->style;
     range = other->range;
@@ -106,18 +85,8 @@ void TfrCorrelView::SaveToStream(TfrStream& stream)
 {
     TfrView::SaveToStream(stream);
     stream.WriteU8(0); // reserved
-    stream.WriteI32(snapshot.sampleCount);
-    stream.WriteI16(snapshot.seriesCount);
-    writeDoubles(stream, snapshot.times);
-    writeDoubles(stream, xValues);
-    writeDoubles(stream, yValues);
-    stream.WriteBytes(snapshot.validFlags.data(), snapshot.validFlags.size());
-    for (double v : {xStep, yStep, xMin, xMax, yMin, yMax})
-        writeDouble(stream, v);
-    writeSnapshotTexts(stream, snapshot);
-    writeTextField(stream, numberFormat, 10);
-    writeTextField(stream, title, 40);
-    stream.WriteI32(color);
+    writeSamples(stream, snapshot, {&xValues, &yValues});
+    writeSettings(stream, *this);
     stream.WriteU8(style);
     stream.WriteU8(range);
     stream.WriteI32(validCount);
@@ -137,20 +106,10 @@ void TfrCorrelView::LoadFromStream(TfrStream& stream)
     stream.ReadU8("correlation reserved flag");
     zalb::report::ChartSnapshot read;
     readCounts(stream, read.sampleCount, read.seriesCount, 9, 16, 16, 144);
-    const std::size_t n = static_cast<std::size_t>(read.sampleCount);
     const std::size_t m = static_cast<std::size_t>(read.seriesCount);
-    read.times = readDoubles(stream, n, "correlation times");
-    std::vector<double> xs = readDoubles(stream, m * n, "correlation x values");
-    std::vector<double> ys = readDoubles(stream, m * n, "correlation y values");
-    const std::string flags = stream.ReadBytes(n, "correlation valid flags");
-    read.validFlags.assign(flags.begin(), flags.end());
-    double limits[6];
-    for (double& v : limits)
-        v = readDouble(stream, "correlation axes");
-    readSnapshotTexts(stream, read);
-    std::string format = readTextField(stream, 10, "correlation number format");
-    std::string heading = readTextField(stream, 40, "correlation title");
-    const std::int32_t colour = stream.ReadI32("correlation colour");
+    std::vector<double> xs, ys;
+    readSamples(stream, read, "correlation", {{&xs, "x values"}, {&ys, "y values"}});
+    ChartSettings settings = readSettings(stream, read, "correlation");
     const std::uint8_t kind = stream.ReadU8("correlation style");
     const std::uint8_t period = stream.ReadU8("correlation range");
     const std::int32_t count = stream.ReadI32("correlation valid count");
@@ -167,15 +126,7 @@ void TfrCorrelView::LoadFromStream(TfrStream& stream)
     snapshot = std::move(read);
     xValues = std::move(xs);
     yValues = std::move(ys);
-    xStep = limits[0];
-    yStep = limits[1];
-    xMin = limits[2];
-    xMax = limits[3];
-    yMin = limits[4];
-    yMax = limits[5];
-    numberFormat = std::move(format);
-    title = std::move(heading);
-    color = colour;
+    applySettings(*this, std::move(settings));
     style = kind;
     range = period;
     validCount = count;
@@ -189,18 +140,7 @@ std::string TfrCorrelView::coefficientText(double r)
     return "R\xC2\xB2: " + zalb::charts::formatNumber("0.000", r * r);
 }
 
-ChartAxes TfrCorrelView::axes() const
-{
-    ChartAxes axes;
-    axes.xMin = xMin;
-    axes.xMax = xMax;
-    axes.yMin = yMin;
-    axes.yMax = yMax;
-    axes.xScale = xScale;
-    axes.yScale = yScale;
-    axes.plot = plotRect;
-    return axes;
-}
+ChartAxes TfrCorrelView::axes() const { return axesOf(*this); }
 
 void TfrCorrelView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {

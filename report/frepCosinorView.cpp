@@ -39,48 +39,24 @@ void TfrCosinorView::Assign(const TfrView& from)
     if (!other)
         return;
     series = other->series;
-    snapshot = other->snapshot;
+    assignSettings(*this, *other);
     values = other->values;
     meanVisible = other->meanVisible;
     extraValues = other->extraValues;
     amplitude = other->amplitude;
     acrophase = other->acrophase;
-    xMin = other->xMin;
-    xMax = other->xMax;
-    yMin = other->yMin;
-    yMax = other->yMax;
-    xStep = other->xStep;
-    yStep = other->yStep;
-    numberFormat = other->numberFormat;
-    title = other->title;
-    color = other->color;
 }
 
 void TfrCosinorView::SaveToStream(TfrStream& stream)
 {
     TfrView::SaveToStream(stream);
     stream.WriteU8(meanVisible);
-    stream.WriteI32(snapshot.sampleCount);
-    stream.WriteI16(snapshot.seriesCount);
-    writeDoubles(stream, snapshot.times);
-    writeDoubles(stream, values);
-    stream.WriteBytes(snapshot.validFlags.data(), snapshot.validFlags.size());
+    writeSamples(stream, snapshot, {&values});
     for (const auto* trio : {&extraValues, &amplitude, &acrophase})
         for (double v : *trio)
             writeDouble(stream, v);
-    for (double v : {xStep, yStep, xMin, xMax, yMin, yMax})
-        writeDouble(stream, v);
-    writeSnapshotTexts(stream, snapshot);
-    writeTextField(stream, numberFormat, 10);
-    writeTextField(stream, title, 40);
-    stream.WriteI32(color);
-    for (std::size_t a = 0; a < static_cast<std::size_t>(snapshot.seriesCount); ++a) {
-        const serieStruct record = a < series.size() ? series[a] : serieStruct{};
-        writeColumn(stream, record.column);
-        stream.WriteI32(record.color);
-        stream.WriteU8(record.visible ? 1 : 0);
-        stream.WriteBytes(std::string(3, '\0'));
-    }
+    writeSettings(stream, *this);
+    writeSerieRecords(stream, series, static_cast<std::size_t>(snapshot.seriesCount));
 }
 
 void TfrCosinorView::LoadFromStream(TfrStream& stream)
@@ -89,47 +65,21 @@ void TfrCosinorView::LoadFromStream(TfrStream& stream)
     const std::uint8_t mean = stream.ReadU8("cosinor mean flag");
     zalb::report::ChartSnapshot read;
     readCounts(stream, read.sampleCount, read.seriesCount, 9, 8, 12, 210);
-    const std::size_t n = static_cast<std::size_t>(read.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(read.seriesCount);
-    read.times = readDoubles(stream, n, "cosinor times");
-    std::vector<double> rows = readDoubles(stream, m * n, "cosinor values");
-    const std::string flags = stream.ReadBytes(n, "cosinor valid flags");
-    read.validFlags.assign(flags.begin(), flags.end());
+    std::vector<double> rows;
+    readSamples(stream, read, "cosinor", {{&rows, "values"}});
     std::array<double, 3> extra{}, amp{}, acro{};
     for (auto* trio : {&extra, &amp, &acro})
         for (double& v : *trio)
             v = readDouble(stream, "cosinor results");
-    double limits[6];
-    for (double& v : limits)
-        v = readDouble(stream, "cosinor axes");
-    readSnapshotTexts(stream, read);
-    std::string format = readTextField(stream, 10, "cosinor number format");
-    std::string heading = readTextField(stream, 40, "cosinor title");
-    const std::int32_t colour = stream.ReadI32("cosinor colour");
-    std::vector<serieStruct> records;
-    for (std::size_t a = 0; a < m; ++a) {
-        serieStruct record;
-        record.column = readColumn(stream, "cosinor column");
-        record.color = stream.ReadI32("cosinor series colour");
-        record.visible = stream.ReadU8("cosinor series visibility") != 0;
-        stream.Skip(3, "cosinor series padding");
-        records.push_back(record);
-    }
+    ChartSettings settings = readSettings(stream, read, "cosinor");
+    std::vector<serieStruct> records = readSerieRecords(stream, static_cast<std::size_t>(read.seriesCount), "cosinor");
     meanVisible = mean;
     snapshot = std::move(read);
     values = std::move(rows);
     extraValues = extra;
     amplitude = amp;
     acrophase = acro;
-    xStep = limits[0];
-    yStep = limits[1];
-    xMin = limits[2];
-    xMax = limits[3];
-    yMin = limits[4];
-    yMax = limits[5];
-    numberFormat = std::move(format);
-    title = std::move(heading);
-    color = colour;
+    applySettings(*this, std::move(settings));
     series = std::move(records);
 }
 

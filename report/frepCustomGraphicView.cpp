@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -347,6 +348,39 @@ bool TfrCustomGraphicView::PeriodTest::operator()(double time) const
     return TZALBAnalyzer::periodContains(period_, start_, end_, time);
 }
 
+serieStruct TfrCustomGraphicView::tableSerie(const char* column, std::int32_t color, bool visible)
+{
+    const char* own = zalb::report::chartColumn(column);
+    if (!own)
+        throw zalb::Failure(std::string("chart column not in the table: ") + (column ? column : ""));
+    return serieStruct{own, color, visible};
+}
+
+bool TfrCustomGraphicView::copySnapshot(const TZALBStudy* study, zalb::report::ChartSnapshot& snapshot,
+                                        std::size_t seriesCount)
+{
+    snapshot.clear();
+    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(seriesCount, INT16_MAX));
+    if (!study || !study->getSignal())
+        return false;
+    snapshot.copyFrom(*study);
+    return true;
+}
+
+std::vector<double> TfrCustomGraphicView::sampleRows(const TZALBStudy& study,
+                                                     const zalb::report::ChartSnapshot& snapshot,
+                                                     const std::function<const char*(std::size_t)>& column)
+{
+    const TSignal& signal = *study.getSignal();
+    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
+    std::vector<double> rows(m * n);
+    for (std::size_t a = 0; a < m; ++a)
+        for (std::size_t i = 0; i < n; ++i)
+            rows[a * n + i] = signal.getValue(column(a), static_cast<int>(i));
+    return rows;
+}
+
 // ---------------------------------------------------------------- streams
 
 void TfrCustomGraphicView::writeDouble(TfrStream& stream, double value)
@@ -439,4 +473,80 @@ void TfrCustomGraphicView::writeColumn(TfrStream& stream, const char* column)
 {
     // A column outside the table is never added (AddSeries keeps the table's).
     stream.WriteI32(std::max(0, zalb::report::chartColumnIndex(column)));
+}
+
+void TfrCustomGraphicView::writeSamples(TfrStream& stream, const zalb::report::ChartSnapshot& snapshot,
+                                        std::initializer_list<const std::vector<double>*> rows)
+{
+    stream.WriteI32(snapshot.sampleCount);
+    stream.WriteI16(snapshot.seriesCount);
+    writeDoubles(stream, snapshot.times);
+    for (const std::vector<double>* values : rows)
+        writeDoubles(stream, *values);
+    stream.WriteBytes(snapshot.validFlags.data(), snapshot.validFlags.size());
+}
+
+void TfrCustomGraphicView::readSamples(TfrStream& stream, zalb::report::ChartSnapshot& read, const std::string& what,
+                                       std::initializer_list<std::pair<std::vector<double>*, const char*>> rows)
+{
+    const std::size_t n = static_cast<std::size_t>(read.sampleCount);
+    const std::size_t m = static_cast<std::size_t>(read.seriesCount);
+    read.times = readDoubles(stream, n, (what + " times").c_str());
+    for (const auto& [values, name] : rows)
+        *values = readDoubles(stream, m * n, (what + " " + name).c_str());
+    const std::string flags = stream.ReadBytes(n, (what + " valid flags").c_str());
+    read.validFlags.assign(flags.begin(), flags.end());
+}
+
+void TfrCustomGraphicView::writeSettings(TfrStream& stream, const zalb::report::ChartSnapshot& snapshot,
+                                         const ChartSettings& settings)
+{
+    for (double v : {settings.xStep, settings.yStep, settings.xMin, settings.xMax, settings.yMin, settings.yMax})
+        writeDouble(stream, v);
+    writeSnapshotTexts(stream, snapshot);
+    writeTextField(stream, settings.numberFormat, 10);
+    writeTextField(stream, settings.title, 40);
+    stream.WriteI32(settings.color);
+}
+
+TfrCustomGraphicView::ChartSettings TfrCustomGraphicView::readSettings(TfrStream& stream,
+                                                                       zalb::report::ChartSnapshot& read,
+                                                                       const std::string& what)
+{
+    ChartSettings settings;
+    const std::string axes = what + " axes";
+    for (double* v : {&settings.xStep, &settings.yStep, &settings.xMin, &settings.xMax, &settings.yMin, &settings.yMax})
+        *v = readDouble(stream, axes.c_str());
+    readSnapshotTexts(stream, read);
+    settings.numberFormat = readTextField(stream, 10, (what + " number format").c_str());
+    settings.title = readTextField(stream, 40, (what + " title").c_str());
+    settings.color = stream.ReadI32((what + " colour").c_str());
+    return settings;
+}
+
+void TfrCustomGraphicView::writeSerieRecords(TfrStream& stream, const std::vector<serieStruct>& series, std::size_t m)
+{
+    for (std::size_t a = 0; a < m; ++a) {
+        const serieStruct record = a < series.size() ? series[a] : serieStruct{};
+        writeColumn(stream, record.column);
+        stream.WriteI32(record.color);
+        stream.WriteU8(record.visible ? 1 : 0);
+        stream.WriteBytes(std::string(3, '\0'));
+    }
+}
+
+std::vector<serieStruct> TfrCustomGraphicView::readSerieRecords(TfrStream& stream, std::size_t m,
+                                                                const std::string& what)
+{
+    std::vector<serieStruct> records;
+    records.reserve(m);
+    for (std::size_t a = 0; a < m; ++a) {
+        serieStruct record;
+        record.column = readColumn(stream, (what + " column").c_str());
+        record.color = stream.ReadI32((what + " series colour").c_str());
+        record.visible = stream.ReadU8((what + " series visibility").c_str()) != 0;
+        stream.Skip(3, (what + " series padding").c_str());
+        records.push_back(record);
+    }
+    return records;
 }

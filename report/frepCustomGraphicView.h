@@ -9,7 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -71,6 +74,13 @@ struct ChartSnapshot {
 
 } // namespace zalb::report
 
+// One plotted series; `column` is the column table's own text.
+struct serieStruct {
+    const char* column = nullptr;
+    std::int32_t color = 0; // 0x00BBGGRR
+    bool visible = true;
+};
+
 class TfrCustomGraphicView : public TfrView {
 public:
     static constexpr const char* kClassName = "TfrCustomGraphicView";
@@ -125,6 +135,15 @@ protected:
         double start_ = 0, end_ = 0;
     };
 
+    // A series of the column table; raises zalb::Failure for another column.
+    static serieStruct tableSerie(const char* column, std::int32_t color, bool visible);
+    // The snapshot of `study` for `seriesCount` series; without a study or its
+    // series the snapshot holds no samples and the answer is false.
+    static bool copySnapshot(const TZALBStudy* study, zalb::report::ChartSnapshot& snapshot, std::size_t seriesCount);
+    // Row a of the snapshot's series: the values of `column(a)` at its samples.
+    static std::vector<double> sampleRows(const TZALBStudy& study, const zalb::report::ChartSnapshot& snapshot,
+                                          const std::function<const char*(std::size_t)>& column);
+
     // Text metrics and output with the chart font of this drawing.
     int textWidth(const std::string& text) const;
     int textHeight(const std::string& text = "1") const;
@@ -147,6 +166,78 @@ protected:
                            std::uint64_t perCell, std::uint64_t perSeries, std::uint64_t fixed);
     static void writeSnapshotTexts(TfrStream& stream, const zalb::report::ChartSnapshot& snapshot);
     static void readSnapshotTexts(TfrStream& stream, zalb::report::ChartSnapshot& snapshot);
+    // The samples of a block after its counts: n times, each of `rows` (m rows
+    // of n values), n valid flags.
+    static void writeSamples(TfrStream& stream, const zalb::report::ChartSnapshot& snapshot,
+                             std::initializer_list<const std::vector<double>*> rows);
+    // Reads them back once readCounts has checked n and m in `read`: each row
+    // block into its vector, named "<what> <name>" in a stream error.
+    static void readSamples(TfrStream& stream, zalb::report::ChartSnapshot& read, const std::string& what,
+                            std::initializer_list<std::pair<std::vector<double>*, const char*>> rows);
+
+    // What every chart block holds after its samples (and the cosinor's
+    // results): axis steps and limits, the snapshot's protocol texts, the
+    // number format, the title and the colour.
+    struct ChartSettings {
+        double xStep = 0, yStep = 0, xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+        std::string numberFormat, title;
+        std::int32_t color = 0;
+    };
+    template <class Chart>
+    static ChartSettings settingsOf(const Chart& chart)
+    {
+        return {chart.xStep, chart.yStep, chart.xMin, chart.xMax, chart.yMin, chart.yMax,
+                chart.numberFormat, chart.title, chart.color};
+    }
+    template <class Chart>
+    static void writeSettings(TfrStream& stream, const Chart& chart)
+    {
+        writeSettings(stream, chart.snapshot, settingsOf(chart));
+    }
+    static void writeSettings(TfrStream& stream, const zalb::report::ChartSnapshot& snapshot,
+                              const ChartSettings& settings);
+    // The protocol texts go into `read`; "<what> axes" and the like name the
+    // fields in a stream error.
+    static ChartSettings readSettings(TfrStream& stream, zalb::report::ChartSnapshot& read, const std::string& what);
+    // Once the whole block is read: the settings replace the chart's.
+    template <class Chart>
+    static void applySettings(Chart& chart, ChartSettings&& settings)
+    {
+        chart.xStep = settings.xStep;
+        chart.yStep = settings.yStep;
+        chart.xMin = settings.xMin;
+        chart.xMax = settings.xMax;
+        chart.yMin = settings.yMin;
+        chart.yMax = settings.yMax;
+        chart.numberFormat = std::move(settings.numberFormat);
+        chart.title = std::move(settings.title);
+        chart.color = settings.color;
+    }
+    // Assign's share of the same: the snapshot and the settings.
+    template <class Chart>
+    static void assignSettings(Chart& chart, const Chart& other)
+    {
+        chart.snapshot = other.snapshot;
+        applySettings(chart, settingsOf(other));
+    }
+    // The axes of a chart's limits, last scales and plot.
+    template <class Chart>
+    static zalb::report::ChartAxes axesOf(const Chart& chart)
+    {
+        zalb::report::ChartAxes axes;
+        axes.xMin = chart.xMin;
+        axes.xMax = chart.xMax;
+        axes.yMin = chart.yMin;
+        axes.yMax = chart.yMax;
+        axes.xScale = chart.xScale;
+        axes.yScale = chart.yScale;
+        axes.plot = chart.plotRect;
+        return axes;
+    }
+    // `m` series records: column, colour, visibility, three bytes of padding;
+    // a record the list lacks is written as a default one.
+    static void writeSerieRecords(TfrStream& stream, const std::vector<serieStruct>& series, std::size_t m);
+    static std::vector<serieStruct> readSerieRecords(TfrStream& stream, std::size_t m, const std::string& what);
     // One column index of a series record; raises for an index outside the table.
     static const char* readColumn(TfrStream& stream, const char* what);
     static void writeColumn(TfrStream& stream, const char* column);

@@ -1,6 +1,5 @@
 #include "report/frepHistogramView.h"
 
-#include "study/Signal.h"
 #include "study/ZALBAnalyzer.h"
 #include "study/ZALBStudy.h"
 
@@ -39,10 +38,7 @@ void TfrHistogramView::setStudy(TZALBStudy* study_) { study = study_; }
 
 void TfrHistogramView::AddSeries(const char* column, std::int32_t color_, bool visible)
 {
-    const char* own = zalb::report::chartColumn(column);
-    if (!own)
-        throw zalb::Failure(std::string("chart column not in the table: ") + (column ? column : ""));
-    series.push_back(serieStruct{own, color_, visible});
+    series.push_back(tableSerie(column, color_, visible));
 }
 
 void TfrHistogramView::setRange(std::uint8_t code) { range = code; }
@@ -71,20 +67,11 @@ void TfrHistogramView::setTitle(const std::string& title_)
 
 void TfrHistogramView::copyStudyData()
 {
-    snapshot.clear();
     values.clear();
-    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(series.size(), INT16_MAX));
     validCount = 0;
-    if (!study || !study->getSignal())
+    if (!copySnapshot(study, snapshot, series.size()))
         return;
-    snapshot.copyFrom(*study);
-    const TSignal& signal = *study->getSignal();
-    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
-    values.resize(m * n);
-    for (std::size_t a = 0; a < m; ++a)
-        for (std::size_t i = 0; i < n; ++i)
-            values[a * n + i] = signal.getValue(series[a].column, static_cast<int>(i));
+    values = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].column; });
     validCount = zalb::report::periodValidCount(*study, range, snapshot.sampleCount);
 }
 
@@ -95,17 +82,8 @@ void TfrHistogramView::Assign(const TfrView& from)
     if (!other)
         return;
     series = other->series;
-    snapshot = other->snapshot;
+    assignSettings(*this, *other);
     values = other->values;
-    title = other->title;
-    xMin = other->xMin;
-    xMax = other->xMax;
-    yMin = other->yMin;
-    yMax = other->yMax;
-    xStep = other->xStep;
-    yStep = other->yStep;
-    numberFormat = other->numberFormat;
-    color = other->color;
     validCount = other->validCount;
     style = other->style;
     range = other->range;
@@ -115,27 +93,12 @@ void TfrHistogramView::SaveToStream(TfrStream& stream)
 {
     TfrView::SaveToStream(stream);
     stream.WriteU8(0); // reserved
-    stream.WriteI32(snapshot.sampleCount);
-    stream.WriteI16(snapshot.seriesCount);
-    writeDoubles(stream, snapshot.times);
-    writeDoubles(stream, values);
-    stream.WriteBytes(snapshot.validFlags.data(), snapshot.validFlags.size());
-    for (double v : {xStep, yStep, xMin, xMax, yMin, yMax})
-        writeDouble(stream, v);
-    writeSnapshotTexts(stream, snapshot);
-    writeTextField(stream, numberFormat, 10);
-    writeTextField(stream, title, 40);
-    stream.WriteI32(color);
+    writeSamples(stream, snapshot, {&values});
+    writeSettings(stream, *this);
     stream.WriteU8(style);
     stream.WriteU8(range);
     stream.WriteI32(validCount);
-    for (std::size_t a = 0; a < static_cast<std::size_t>(snapshot.seriesCount); ++a) {
-        const serieStruct record = a < series.size() ? series[a] : serieStruct{};
-        writeColumn(stream, record.column);
-        stream.WriteI32(record.color);
-        stream.WriteU8(record.visible ? 1 : 0);
-        stream.WriteBytes(std::string(3, '\0'));
-    }
+    writeSerieRecords(stream, series, static_cast<std::size_t>(snapshot.seriesCount));
 }
 
 void TfrHistogramView::LoadFromStream(TfrStream& stream)
@@ -144,42 +107,17 @@ void TfrHistogramView::LoadFromStream(TfrStream& stream)
     stream.ReadU8("histogram reserved flag");
     zalb::report::ChartSnapshot read;
     readCounts(stream, read.sampleCount, read.seriesCount, 9, 8, 12, 144);
-    const std::size_t n = static_cast<std::size_t>(read.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(read.seriesCount);
-    read.times = readDoubles(stream, n, "histogram times");
-    std::vector<double> rows = readDoubles(stream, m * n, "histogram values");
-    const std::string flags = stream.ReadBytes(n, "histogram valid flags");
-    read.validFlags.assign(flags.begin(), flags.end());
-    double limits[6];
-    for (double& v : limits)
-        v = readDouble(stream, "histogram axes");
-    readSnapshotTexts(stream, read);
-    std::string format = readTextField(stream, 10, "histogram number format");
-    std::string heading = readTextField(stream, 40, "histogram title");
-    const std::int32_t colour = stream.ReadI32("histogram colour");
+    std::vector<double> rows;
+    readSamples(stream, read, "histogram", {{&rows, "values"}});
+    ChartSettings settings = readSettings(stream, read, "histogram");
     const std::uint8_t kind = stream.ReadU8("histogram style");
     const std::uint8_t period = stream.ReadU8("histogram range");
     const std::int32_t count = stream.ReadI32("histogram valid count");
-    std::vector<serieStruct> records;
-    for (std::size_t a = 0; a < m; ++a) {
-        serieStruct record;
-        record.column = readColumn(stream, "histogram column");
-        record.color = stream.ReadI32("histogram series colour");
-        record.visible = stream.ReadU8("histogram series visibility") != 0;
-        stream.Skip(3, "histogram series padding");
-        records.push_back(record);
-    }
+    std::vector<serieStruct> records =
+        readSerieRecords(stream, static_cast<std::size_t>(read.seriesCount), "histogram");
     snapshot = std::move(read);
     values = std::move(rows);
-    xStep = limits[0];
-    yStep = limits[1];
-    xMin = limits[2];
-    xMax = limits[3];
-    yMin = limits[4];
-    yMax = limits[5];
-    numberFormat = std::move(format);
-    title = std::move(heading);
-    color = colour;
+    applySettings(*this, std::move(settings));
     style = kind;
     range = period;
     validCount = count;
@@ -188,18 +126,7 @@ void TfrHistogramView::LoadFromStream(TfrStream& stream)
 
 void TfrHistogramView::CustomDraw(ChartCanvas& canvas) { drawChart(canvas); }
 
-ChartAxes TfrHistogramView::axes() const
-{
-    ChartAxes axes;
-    axes.xMin = xMin;
-    axes.xMax = xMax;
-    axes.yMin = yMin;
-    axes.yMax = yMax;
-    axes.xScale = xScale;
-    axes.yScale = yScale;
-    axes.plot = plotRect;
-    return axes;
-}
+ChartAxes TfrHistogramView::axes() const { return axesOf(*this); }
 
 void TfrHistogramView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {

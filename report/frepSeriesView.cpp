@@ -82,27 +82,15 @@ void TfrSeriesView::setMeanVisible(bool visible) { meanVisible = visible ? 1 : 0
 
 void TfrSeriesView::AddSeries(const char* column, std::int32_t color_, bool visible)
 {
-    const char* own = zalb::report::chartColumn(column);
-    if (!own)
-        throw zalb::Failure(std::string("chart column not in the table: ") + (column ? column : ""));
-    series.push_back(serieStruct{own, color_, visible});
+    series.push_back(tableSerie(column, color_, visible));
 }
 
 void TfrSeriesView::copyStudyData()
 {
-    snapshot.clear();
     values.clear();
-    snapshot.seriesCount = static_cast<std::int16_t>(std::min<std::size_t>(series.size(), INT16_MAX));
-    if (!study || !study->getSignal())
+    if (!copySnapshot(study, snapshot, series.size()))
         return;
-    snapshot.copyFrom(*study);
-    const TSignal& signal = *study->getSignal();
-    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
-    values.resize(m * n);
-    for (std::size_t a = 0; a < m; ++a)
-        for (std::size_t i = 0; i < n; ++i)
-            values[a * n + i] = signal.getValue(series[a].column, static_cast<int>(i));
+    values = sampleRows(*study, snapshot, [&](std::size_t a) { return series[a].column; });
 }
 
 void TfrSeriesView::Assign(const TfrView& from)
@@ -112,45 +100,20 @@ void TfrSeriesView::Assign(const TfrView& from)
     if (!other)
         return;
     series = other->series;
-    snapshot = other->snapshot;
+    assignSettings(*this, *other);
     values = other->values;
     meanVisible = other->meanVisible;
-    xMin = other->xMin;
-    xMax = other->xMax;
-    yMin = other->yMin;
-    yMax = other->yMax;
-    xStep = other->xStep;
-    yStep = other->yStep;
-    numberFormat = other->numberFormat;
-    title = other->title;
-    color = other->color;
     style = other->style;
 }
 
 void TfrSeriesView::SaveToStream(TfrStream& stream)
 {
     TfrView::SaveToStream(stream);
-    const std::size_t m = static_cast<std::size_t>(snapshot.seriesCount);
     stream.WriteU8(meanVisible);
-    stream.WriteI32(snapshot.sampleCount);
-    stream.WriteI16(snapshot.seriesCount);
-    writeDoubles(stream, snapshot.times);
-    writeDoubles(stream, values);
-    stream.WriteBytes(snapshot.validFlags.data(), snapshot.validFlags.size());
-    for (double v : {xStep, yStep, xMin, xMax, yMin, yMax})
-        writeDouble(stream, v);
-    writeSnapshotTexts(stream, snapshot);
-    writeTextField(stream, numberFormat, 10);
-    writeTextField(stream, title, 40);
-    stream.WriteI32(color);
+    writeSamples(stream, snapshot, {&values});
+    writeSettings(stream, *this);
     stream.WriteU8(style);
-    for (std::size_t a = 0; a < m; ++a) {
-        const serieStruct record = a < series.size() ? series[a] : serieStruct{};
-        writeColumn(stream, record.column);
-        stream.WriteI32(record.color);
-        stream.WriteU8(record.visible ? 1 : 0);
-        stream.WriteBytes(std::string(3, '\0'));
-    }
+    writeSerieRecords(stream, series, static_cast<std::size_t>(snapshot.seriesCount));
 }
 
 void TfrSeriesView::LoadFromStream(TfrStream& stream)
@@ -159,61 +122,24 @@ void TfrSeriesView::LoadFromStream(TfrStream& stream)
     const std::uint8_t mean = stream.ReadU8("series chart mean flag");
     zalb::report::ChartSnapshot read;
     readCounts(stream, read.sampleCount, read.seriesCount, 9, 8, 12, 139);
-    const std::size_t n = static_cast<std::size_t>(read.sampleCount);
-    const std::size_t m = static_cast<std::size_t>(read.seriesCount);
-    read.times = readDoubles(stream, n, "series chart times");
-    std::vector<double> rows = readDoubles(stream, m * n, "series chart values");
-    const std::string flags = stream.ReadBytes(n, "series chart valid flags");
-    read.validFlags.assign(flags.begin(), flags.end());
-    double limits[6];
-    for (double& v : limits)
-        v = readDouble(stream, "series chart axes");
-    readSnapshotTexts(stream, read);
-    std::string format = readTextField(stream, 10, "series chart number format");
-    std::string heading = readTextField(stream, 40, "series chart title");
-    const std::int32_t colour = stream.ReadI32("series chart colour");
+    std::vector<double> rows;
+    readSamples(stream, read, "series chart", {{&rows, "values"}});
+    ChartSettings settings = readSettings(stream, read, "series chart");
     const std::uint8_t kind = stream.ReadU8("series chart style");
-    std::vector<serieStruct> records;
-    records.reserve(m);
-    for (std::size_t a = 0; a < m; ++a) {
-        serieStruct record;
-        record.column = readColumn(stream, "series chart column");
-        record.color = stream.ReadI32("series chart series colour");
-        record.visible = stream.ReadU8("series chart series visibility") != 0;
-        stream.Skip(3, "series chart series padding");
-        records.push_back(record);
-    }
+    std::vector<serieStruct> records =
+        readSerieRecords(stream, static_cast<std::size_t>(read.seriesCount), "series chart");
     // Everything read: the record replaces the whole snapshot and series list.
     meanVisible = mean;
     snapshot = std::move(read);
     values = std::move(rows);
-    xStep = limits[0];
-    yStep = limits[1];
-    xMin = limits[2];
-    xMax = limits[3];
-    yMin = limits[4];
-    yMax = limits[5];
-    numberFormat = std::move(format);
-    title = std::move(heading);
-    color = colour;
+    applySettings(*this, std::move(settings));
     style = kind;
     series = std::move(records);
 }
 
 void TfrSeriesView::CustomDraw(ChartCanvas& canvas) { drawChart(canvas); }
 
-ChartAxes TfrSeriesView::axes() const
-{
-    ChartAxes axes;
-    axes.xMin = xMin;
-    axes.xMax = xMax;
-    axes.yMin = yMin;
-    axes.yMax = yMax;
-    axes.xScale = xScale;
-    axes.yScale = yScale;
-    axes.plot = plotRect;
-    return axes;
-}
+ChartAxes TfrSeriesView::axes() const { return axesOf(*this); }
 
 void TfrSeriesView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
 {

@@ -10,13 +10,6 @@
 
 class TZALBStudy;
 
-// One plotted series; `column` is the column table's own text.
-struct serieStruct {
-    const char* column = nullptr;
-    std::int32_t color = 0; // 0x00BBGGRR
-    bool visible = true;
-};
-
 class TfrSeriesView : public TfrCustomGraphicView {
 public:
     static constexpr const char* kClassName = "TfrSeriesView";

@@ -22,6 +22,7 @@
 #include <QTextFrame>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,6 +50,33 @@ QImage letterGlyph(const QString& letter, bool bold, bool italic, bool underline
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
+    return image;
+}
+
+// Text lines as an alignment or list picture: `align` 0 left, 1 centre,
+// 2 right; `bullets` puts a dot before each line.
+QImage linesGlyph(int align, bool bullets)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(frButtonFace());
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    const int lengths[] = {12, 8, 12, 6};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 3 + 3 * row;
+        int length = lengths[row];
+        int x = 2;
+        if (bullets) {
+            painter.fillRect(2, y - 1, 2, 2, Qt::black);
+            x = 6;
+            length = std::min(length, 8);
+        } else if (align == 1) {
+            x = (16 - length) / 2;
+        } else if (align == 2) {
+            x = 14 - length;
+        }
+        painter.drawLine(x, y, x + length - 1, y);
+    }
     return image;
 }
 
@@ -199,6 +227,13 @@ void TfrRichForm::FormCreate()
     BoldButton->SetGlyph(letterGlyph("B", true, false, false));
     ItalicButton->SetGlyph(letterGlyph("I", false, true, false));
     UnderlineButton->SetGlyph(letterGlyph("U", false, false, true));
+    SpeedButton1->SetGlyph(letterGlyph("A", false, false, false));
+    SB1->SetGlyph(QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(8, 8).toImage());
+    SB2->SetGlyph(QApplication::style()->standardIcon(QStyle::SP_ArrowDown).pixmap(8, 8).toImage());
+    LeftAlign->SetGlyph(linesGlyph(0, false));
+    CenterAlign->SetGlyph(linesGlyph(1, false));
+    RightAlign->SetGlyph(linesGlyph(2, false));
+    BulletsButton->SetGlyph(linesGlyph(0, true));
     SelectionChange();
 }
 

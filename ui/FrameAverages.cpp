@@ -6,6 +6,7 @@
 #include "study/Signal.h"
 #include "study/ZALBStudy.h"
 #include "ui/DayParts.h"
+#include "ui/RowTable.h"
 #include "ui/ViewText.h"
 
 #include <QAbstractTableModel>
@@ -121,11 +122,7 @@ public:
     {
         if (orientation != Qt::Horizontal || section < 0 || section >= columnTotal)
             return {};
-        if (role == Qt::DisplayRole)
-            return tx(columns[section].caption);
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(columns[section].alignment | Qt::AlignVCenter);
-        return {};
+        return columnHeader(columns[section].caption, columns[section].alignment, role);
     }
 
 private:
@@ -180,28 +177,10 @@ TFrameAverages::TFrameAverages(QWidget* parent)
     header->addWidget(Label1);
     layout->addWidget(panel1);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setObjectName("Panel2");
-    auto* body = new QVBoxLayout(panel2);
-    body->setContentsMargins(0, 0, 0, 0);
     model = new TAveragesModel(this);
-    Average = new QTableView(panel2);
-    Average->setObjectName("Average");
-    Average->setAccessibleName("Average");
-    Average->setModel(model);
-    Average->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Average->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Average->setSelectionMode(QAbstractItemView::SingleSelection);
-    Average->setShowGrid(true);
-    Average->setWordWrap(false);
-    Average->verticalHeader()->setVisible(false);
-    Average->verticalHeader()->setDefaultSectionSize(Average->fontMetrics().height() + 4);
-    Average->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Average->horizontalHeader()->setHighlightSections(false);
+    Average = addRowTable(this, layout, "Average", model);
     for (int column = 0; column < columnTotal; ++column)
         Average->horizontalHeader()->resizeSection(column, columns[column].width);
-    body->addWidget(Average);
-    layout->addWidget(panel2, 1);
     translateComponent(this);
 }
 

@@ -3,10 +3,10 @@
 #include "charts/DispersionGraphic.h"
 #include "platform/TranslateForm.h"
 #include "study/ZALBStudy.h"
+#include "ui/ChartColumns.h"
 
 #include <QEvent>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace zalb::ui {
 namespace {
@@ -46,23 +46,8 @@ TFrameDots::TFrameDots(QWidget* parent)
     setObjectName("FrameDots");
     setFrameShape(QFrame::NoFrame);
     resize(608, 387);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    sbSeries = new QScrollArea(this);
-    sbSeries->setObjectName("sbSeries");
-    sbSeries->setFrameShape(QFrame::NoFrame);
-    sbSeries->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the columns fill the height
-    sbSeries->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    container = new QWidget;
-    container->setObjectName("sbSeriesClient");
-    sbSeries->setWidget(container);
-    layout->addWidget(sbSeries);
-    sbSeries->viewport()->installEventFilter(this);
-    for (int c = 0; c < columns; ++c) {
-        auto* panel = new QWidget(container);
-        panel->setObjectName(QString("pnl_d%1").arg(c));
-        panels[static_cast<std::size_t>(c)] = panel;
-    }
+    // The columns fill the height: no vertical bar.
+    container = makeChartColumns(this, sbSeries, panels, "pnl_d%1", Qt::ScrollBarAlwaysOff);
     translateComponent(this);
 }
 
@@ -144,7 +129,7 @@ void TFrameDots::FrameResize()
 void TFrameDots::graphicDblClick(QWidget* sender)
 {
     if (auto* chart = dynamic_cast<TDispersionGraphic*>(sender))
-        chart->setInteraction(chart->getInteraction() == TStudyChart::giPan ? TStudyChart::giZoom : TStudyChart::giPan);
+        switchInteraction(*chart);
 }
 
 bool TFrameDots::eventFilter(QObject* watched, QEvent* event)

@@ -3,10 +3,10 @@
 #include "charts/HistoGraphic.h"
 #include "platform/TranslateForm.h"
 #include "study/ZALBStudy.h"
+#include "ui/ChartColumns.h"
 
 #include <QEvent>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace zalb::ui {
 namespace {
@@ -58,23 +58,8 @@ TFrameHistograms::TFrameHistograms(QWidget* parent)
     setObjectName("FrameHistograms");
     setFrameShape(QFrame::NoFrame);
     resize(784, 387);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    sbSeries = new QScrollArea(this);
-    sbSeries->setObjectName("sbSeries");
-    sbSeries->setFrameShape(QFrame::NoFrame);
-    sbSeries->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // the columns are taller than the view
-    sbSeries->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    container = new QWidget;
-    container->setObjectName("sbSeriesClient");
-    sbSeries->setWidget(container);
-    layout->addWidget(sbSeries);
-    sbSeries->viewport()->installEventFilter(this);
-    for (int c = 0; c < columns; ++c) {
-        auto* panel = new QWidget(container);
-        panel->setObjectName(QString("pnl%1").arg(c));
-        panels[static_cast<std::size_t>(c)] = panel;
-    }
+    // The columns are taller than the view: a vertical bar always.
+    container = makeChartColumns(this, sbSeries, panels, "pnl%1", Qt::ScrollBarAlwaysOn);
     translateComponent(this);
 }
 
@@ -155,7 +140,7 @@ void TFrameHistograms::FrameResize()
 void TFrameHistograms::graphicDblClick(QWidget* sender)
 {
     if (auto* chart = dynamic_cast<THistoGraphic*>(sender))
-        chart->setInteraction(chart->getInteraction() == TStudyChart::giPan ? TStudyChart::giZoom : TStudyChart::giPan);
+        switchInteraction(*chart);
 }
 
 bool TFrameHistograms::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include "study/ZALBStudy.h"
 #include "ui/DayParts.h"
 #include "ui/FormRecordData.h"
+#include "ui/RowTable.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -106,11 +107,7 @@ public:
     {
         if (orientation != Qt::Horizontal || section < 0 || section >= columnTotal)
             return {};
-        if (role == Qt::DisplayRole)
-            return tx(columns[section].caption);
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(columns[section].alignment | Qt::AlignVCenter);
-        return {};
+        return columnHeader(columns[section].caption, columns[section].alignment, role);
     }
 
 private:
@@ -159,29 +156,11 @@ TFrameTables::TFrameTables(QWidget* parent)
     header->addWidget(sbAverages);
     layout->addWidget(panel1);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setObjectName("Panel2");
-    auto* body = new QVBoxLayout(panel2);
-    body->setContentsMargins(0, 0, 0, 0);
     model = new TTablesModel(this);
-    table = new QTableView(panel2);
-    table->setObjectName("table");
-    table->setAccessibleName("table");
-    table->setModel(model);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setShowGrid(true);
-    table->setWordWrap(false);
-    table->verticalHeader()->setVisible(false);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->horizontalHeader()->setHighlightSections(false);
+    table = addRowTable(this, layout, "table", model);
     for (int column = 0; column < columnTotal; ++column)
         table->horizontalHeader()->resizeSection(column, columns[column].width);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    body->addWidget(table);
-    layout->addWidget(panel2, 1);
 
     // Shortcuts only while the focus is inside this frame: two study windows
     // (and the graph view's own F3) must not make the key ambiguous.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,6 +67,49 @@ TEST(RichTextPdf, SavedParagraphsPrintInOrderWithAccentsAndBold)
     const std::size_t plain = content.find("(Presi");
     ASSERT_NE(plain, std::string::npos) << content;
     EXPECT_EQ(content.substr(content.rfind(" Tf", plain) - 6, 6), "/F0 10") << content;
+}
+
+} // namespace
+
+namespace {
+
+// A bulleted paragraph keeps its bullet in the PDF, and reads back as a list.
+TEST(RichTextPdf, BulletedParagraphsShowTheirBullet)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont("Sans Serif", 10));
+    QTextCursor cursor(&document);
+    cursor.insertText("Recomendaciones:");
+    cursor.insertBlock();
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertText("Dieta hiposódica");
+    cursor.insertBlock();
+    cursor.insertText("Control en tres meses");
+    const std::string rtf = zalb::richtext::saveRtf(document);
+    EXPECT_NE(rtf.find("\\pnlvlblt"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\'b7\\tab Dieta"), std::string::npos) << rtf;
+
+    QTextDocument back;
+    zalb::richtext::loadRtf(back, rtf);
+    EXPECT_EQ(back.toPlainText().toStdString(), "Recomendaciones:\nDieta hiposódica\nControl en tres meses");
+    ASSERT_EQ(back.blockCount(), 3);
+    EXPECT_EQ(back.begin().textList(), nullptr);
+    QTextList* list = back.begin().next().textList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(list->count(), 2) << "consecutive bullets form one list";
+    EXPECT_EQ(zalb::richtext::saveRtf(back), rtf) << "written again byte for byte";
+
+    pdfStartup();
+    TPdfDoc doc;
+    doc.NewDoc();
+    doc.AddPage();
+    TRTF2PDF(rtf, &doc, 60, 700, 400, 200).Execute();
+    const auto path = pdftest::save(doc, "richtext-bullets");
+    EXPECT_EQ(pdftest::run("qpdf --check " + pdftest::quote(path)).status, 0);
+    const std::string text = pdftest::pdftotext(path, "-raw");
+    EXPECT_NE(text.find("· Dieta hiposódica"), std::string::npos) << text;
+    EXPECT_NE(text.find("· Control en tres meses"), std::string::npos) << text;
 }
 
 } // namespace
