@@ -25,10 +25,8 @@ public:
     explicit TFormZALBReport(TfrComponent* owner = nullptr);
     ~TFormZALBReport() override;
 
-    // Owned; their owner is the form, so the template's band datasets resolve.
-    std::unique_ptr<TfrUserDataset> dataSummaryHolder;
-    std::unique_ptr<TfrUserDataset> dataEventHolder;
-    std::unique_ptr<TfrReport> reportHolder;
+    // Owned by the form, which is also their component owner, so the
+    // template's band datasets resolve by name.
     TfrUserDataset* dataSummary = nullptr;
     TfrUserDataset* dataEvent = nullptr;
     TfrReport* report = nullptr;
@@ -79,6 +77,9 @@ private:
     void enterChart(TfrView* view);
     void loadLogo(TfrView* view);
 
+    std::unique_ptr<TfrUserDataset> dataSummaryHolder;
+    std::unique_ptr<TfrUserDataset> dataEventHolder;
+    std::unique_ptr<TfrReport> reportHolder;
     TZALBStudy* study = nullptr;
     bool summaryRecord = false;
     std::uint8_t viewStyle = 1;
