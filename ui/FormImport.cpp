@@ -12,7 +12,7 @@
 #include "platform/TranslateForm.h"
 #include "platform/Xml.h"
 #include "study/ZALBDatabase.h"
-#include "ui/FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QDir>
 #include <QHBoxLayout>

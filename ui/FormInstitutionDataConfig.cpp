@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/TranslateForm.h"
 #include "study/ZALBDatabase.h"
-#include "ui/FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QFileInfo>
 #include <QFrame>

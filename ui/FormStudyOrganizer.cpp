@@ -8,7 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/TranslateForm.h"
 #include "study/ZALBDatabase.h"
-#include "ui/FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/StudyList.h"

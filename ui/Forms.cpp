@@ -4,6 +4,10 @@
 #include "acquisition/FormConnectRecorder.h"
 #include "acquisition/FormProtocolEditor.h"
 #include "acquisition/FormSourceConfig.h"
+#include "report/ReportForms.h"
+#include "report/ReportStartup.h"
+#include "report/fReportDataEditor.h"
+#include "report/fReportOptions.h"
 #include "ui/AboutBox.h"
 #include "ui/FormAuxConfig.h"
 #include "ui/FormImport.h"
@@ -36,6 +40,8 @@ void createForms()
 {
     // The main window chooses the language, so it comes first: every dialog
     // translates itself when it is created.
+    // The engine's registries before any report is made.
+    reportStartup();
     mainForm = new TMainForm();
     aboutBox = new TAboutBox();
     formPatientData = new TFormPatientData();
@@ -49,6 +55,8 @@ void createForms()
     formStudyOrganizer = new TFormStudyOrganizer();
     formAuxConfig = new TFormAuxConfig(); // never shown: each use makes its own
     formImport = new TFormImport();
+    formReportOptions = new TFormReportOptions();
+    formReportDataEditor = new TFormReportDataEditor();
     // Last: its creation makes the serial recorder the type of every run.
     formSourceConfig = new TFormSourceConfig(mainForm);
     if (mainForm->deviceNotice()) {
@@ -73,6 +81,8 @@ void destroy(Form*& form)
 void destroyForms()
 {
     destroy(formSourceConfig);
+    destroy(formReportDataEditor);
+    destroy(formReportOptions);
     destroy(formImport);
     destroy(formAuxConfig);
     destroy(formStudyOrganizer);

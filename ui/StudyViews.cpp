@@ -1,5 +1,6 @@
 #include "ui/StudyViews.h"
 
+#include "report/frReport.h"
 #include "ui/FrameAverages.h"
 #include "ui/FrameData.h"
 #include "ui/FrameTables.h"
@@ -12,26 +13,6 @@
 #include "ui/StudyFrame.h"
 
 namespace zalb::ui {
-namespace {
-
-// Stands in for the report view until the study report provides it: shows an
-// empty pane and prepares nothing.
-class TEmptyReportFrame : public QFrame, public IReportFrame {
-public:
-    explicit TEmptyReportFrame(QWidget* parent)
-        : QFrame(parent)
-    {
-        setFrameShape(QFrame::StyledPanel);
-    }
-    QFrame* frame() override { return this; }
-    void setStudy(TZALBStudy*) override {}
-    void fillHeadings() override {}
-    void buildReport() override {}
-    void saveReport() override {}
-    void printReport() override {}
-};
-
-} // namespace
 
 TStudyFrame* createStudyFrame(StudyFrameKind kind, QWidget* parent)
 {
@@ -59,7 +40,7 @@ TStudyFrame* createStudyFrame(StudyFrameKind kind, QWidget* parent)
 
 IReportFrame* createReportFrame(QWidget* parent)
 {
-    return new TEmptyReportFrame(parent);
+    return new TFrameReport(parent);
 }
 
 } // namespace zalb::ui

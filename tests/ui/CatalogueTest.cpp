@@ -60,6 +60,10 @@ TEST(Catalogues, EveryMessageOfTheWindowsIsInEveryCatalogue)
             if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h")
                 sources += " " + quoted(entry.path());
     }
+    // The report view and the report dialogs speak in the "default" domain too.
+    for (const char* file : {"report/frReport.cpp", "report/fReportOptions.cpp", "report/fReportDataEditor.cpp"})
+        if (fs::is_regular_file(sourceDir() / file))
+            sources += " " + quoted(sourceDir() / file);
     auto extract = runCommand("xgettext --language=C++ --from-code=UTF-8 --keyword=tx --keyword=N_ "
                               "--keyword=translate --keyword=translateIn:2 --output=" +
                               quoted(pot) + sources + " 2>&1");

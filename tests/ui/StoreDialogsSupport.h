@@ -4,7 +4,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "ui/Forms.h"
 #include "ui/MainForm.h"
 

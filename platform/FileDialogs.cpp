@@ -1,4 +1,4 @@
-#include "ui/FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
