@@ -481,8 +481,7 @@ void TfrRichForm::SpeedButton2Click()
 void TfrRichForm::HelpBtnClick()
 {
     helpMode_ = true;
-    setCursor(Qt::WhatsThisCursor);
-    grabMouse();
+    frBeginContextHelp(this);
 }
 
 void TfrRichForm::mousePressEvent(QMouseEvent* event)
@@ -492,14 +491,8 @@ void TfrRichForm::mousePressEvent(QMouseEvent* event)
         return;
     }
     helpMode_ = false;
-    releaseMouse();
-    unsetCursor();
     HelpBtn->SetDown(false);
-    QWidget* under = childAt(event->position().toPoint());
-    while (under && !under->property("helpTag").isValid())
-        under = under->parentWidget();
-    if (under && under != HelpBtn && frHelpHook())
-        frHelpHook()(under->property("helpTag").toInt());
+    frEndContextHelp(this, event->globalPosition().toPoint(), HelpBtn);
 }
 
 bool TfrRichForm::eventFilter(QObject* watched, QEvent* event)

@@ -1242,8 +1242,7 @@ bool TfrPreviewForm::FindInEMF(const TfrMetafile& metafile, int& foundRecord)
 void TfrPreviewForm::HelpBtnClick()
 {
     helpMode_ = true;
-    setCursor(Qt::WhatsThisCursor);
-    grabMouse();
+    frBeginContextHelp(this);
 }
 
 void TfrPreviewForm::mousePressEvent(QMouseEvent* event)
@@ -1253,14 +1252,8 @@ void TfrPreviewForm::mousePressEvent(QMouseEvent* event)
         return;
     }
     helpMode_ = false;
-    releaseMouse();
-    unsetCursor();
     HelpBtn->SetDown(false);
-    QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
-    while (under && !under->property("helpTag").isValid())
-        under = under->parentWidget();
-    if (under && under != HelpBtn && frHelpHook())
-        frHelpHook()(under->property("helpTag").toInt());
+    frEndContextHelp(this, event->globalPosition().toPoint(), HelpBtn);
 }
 
 void TfrPreviewForm::ExitBtnClick()

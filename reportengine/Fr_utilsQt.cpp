@@ -91,3 +91,20 @@ std::function<void(int topic)>& frHelpHook()
     static std::function<void(int)> hook;
     return hook;
 }
+
+void frBeginContextHelp(QWidget* window)
+{
+    window->setCursor(Qt::WhatsThisCursor);
+    window->grabMouse();
+}
+
+void frEndContextHelp(QWidget* window, const QPoint& globalPos, const QWidget* helpButton)
+{
+    window->releaseMouse();
+    window->unsetCursor();
+    QWidget* under = window->childAt(window->mapFromGlobal(globalPos));
+    while (under && !under->property("helpTag").isValid())
+        under = under->parentWidget();
+    if (under && under != helpButton && frHelpHook())
+        frHelpHook()(under->property("helpTag").toInt());
+}

@@ -34,3 +34,10 @@ void frSetDialogResponder(TfrDialogResponder responder);
 // Context help of the engine's windows: asked for the topic numbered by the
 // clicked control's tag. Empty by default (no help file ships).
 std::function<void(int topic)>& frHelpHook();
+
+// Context help of a window: frBeginContextHelp turns the pointer into the
+// help pointer and gives the window the mouse; frEndContextHelp, at the next
+// press, gives both back and asks frHelpHook for the "helpTag" of the control
+// under the pointer (or its nearest tagged parent), the help button excepted.
+void frBeginContextHelp(QWidget* window);
+void frEndContextHelp(QWidget* window, const QPoint& globalPos, const QWidget* helpButton);

@@ -9,6 +9,8 @@
 #include "study/Signal.h"
 #include "study/ZALBStudy.h"
 
+#include "bench/report/ReportWeek.h"
+
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
@@ -19,40 +21,7 @@
 
 namespace {
 
-struct Week {
-    TRawFileSignal<signed char> signal;
-    TZALBStudy study;
-    Week()
-    {
-        study.setSignal(&signal);
-        study.setSleepTime("23:00");
-        study.setWakeupTime("07:00");
-        study.setSpecialTimeInit("13:00");
-        study.setSpecialTimeEnd("15:00");
-        study.setAsleepPS("120");
-        study.setAsleepPD("80");
-        study.setAwakePS("140");
-        study.setAwakePD("90");
-        const double start = zalb::datetime::encodeDate(2024, 1, 1) + 10.0 / 24;
-        for (int i = 0; i < 2016; ++i) {
-            const double t = start + i * 5.0 / 1440;
-            const double night = std::cos((t - std::floor(t) - 0.125) * 2 * 3.141592653589793);
-            TSignal::dataStruct r;
-            r.id = i + 1;
-            r.PS = static_cast<std::uint16_t>(132 - 18 * night + 9 * std::sin(i * 1.7));
-            r.PD = static_cast<std::uint16_t>(84 - 12 * night + 6 * std::sin(i * 2.3));
-            r.FC = static_cast<std::uint16_t>(74 - 10 * night + 5 * std::cos(i * 1.1));
-            r.PS_ADQ = r.PS;
-            r.PD_ADQ = r.PD;
-            r.FC_ADQ = r.FC;
-            r.time = t;
-            r.Modo = i % 41 == 7 ? TSignal::MODE_REJECTED : 0;
-            TSignal::computeDerived(r);
-            signal.append(r);
-        }
-        study.dataChanged();
-    }
-};
+using Week = zalb::bench::Week;
 
 void start()
 {
