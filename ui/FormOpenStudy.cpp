@@ -1,4 +1,5 @@
 #include "ui/FormOpenStudy.h"
+#include "ui/ActionButton.h"
 
 #include "ui/FormStudyOrganizer.h"
 #include "ui/Forms.h"
@@ -46,15 +47,15 @@ TFormOpenStudy::TFormOpenStudy(QWidget* parent)
     ActionOrganizer->setObjectName("ActionOrganizer");
     connect(ActionOrganizer, &QAction::triggered, this, &TFormOpenStudy::actionOrganizerExecute);
 
-    Button3 = makeButton("Button3", ActionOrganizer);
+    Button3 = makeActionButton(this, "Button3", ActionOrganizer);
     btRestore = new QPushButton(N_("Restablecer datos"), this);
     btRestore->setObjectName("btRestore");
     btRestore->setAutoDefault(false);
     connect(btRestore, &QPushButton::clicked, this,
             [this] { guarded(this, "", N_("Error no especificado"), [this] { btRestoreClick(); }); });
-    Button1 = makeButton("Button1", ActionOK);
+    Button1 = makeActionButton(this, "Button1", ActionOK);
     Button1->setDefault(true);
-    Button2 = makeButton("Button2", ActionCancel);
+    Button2 = makeActionButton(this, "Button2", ActionCancel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button3);
@@ -82,22 +83,6 @@ TFormOpenStudy::~TFormOpenStudy() = default;
 int TFormOpenStudy::currentSortColumn() const
 {
     return studyList->currentSortColumn();
-}
-
-QPushButton* TFormOpenStudy::makeButton(const char* name, QAction* action)
-{
-    auto* button = new QPushButton(action->text(), this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    auto follow = [button, action] {
-        button->setText(action->text());
-        button->setEnabled(action->isEnabled());
-    };
-    connect(action, &QAction::changed, button, follow);
-    follow();
-    dontTranslate(button); // its action carries the text
-    return button;
 }
 
 void TFormOpenStudy::showEvent(QShowEvent* event)

@@ -46,7 +46,6 @@ private:
     void actionOKExecute();
     void actionOKUpdate();
     void actionOrganizerExecute();
-    QPushButton* makeButton(const char* name, QAction* action);
 
     std::unique_ptr<TStudyList> studyList;
 };

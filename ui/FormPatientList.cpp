@@ -1,4 +1,5 @@
 #include "ui/FormPatientList.h"
+#include "ui/ActionButton.h"
 
 #include "platform/ErrorGuard.h"
 #include "platform/Gettext.h"
@@ -67,12 +68,12 @@ TFormPatientList::TFormPatientList(QWidget* parent)
     connect(ActionDelete, &QAction::triggered, this,
             [this, failure] { guarded(this, "", failure, [this] { actionDeleteExecute(); }); });
 
-    btNew = makeButton("btNew", ActionNew);
-    btEdit = makeButton("btEdit", ActionEdit);
-    btDelete = makeButton("btDelete", ActionDelete);
-    btOK = makeButton("btOK", ActionOK);
+    btNew = makeActionButton(this, "btNew", ActionNew);
+    btEdit = makeActionButton(this, "btEdit", ActionEdit);
+    btDelete = makeActionButton(this, "btDelete", ActionDelete);
+    btOK = makeActionButton(this, "btOK", ActionOK);
     btOK->setDefault(true);
-    btCancel = makeButton("btCancel", ActionCancel);
+    btCancel = makeActionButton(this, "btCancel", ActionCancel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btNew);
@@ -94,22 +95,6 @@ TFormPatientList::TFormPatientList(QWidget* parent)
 
     translateComponent(this);
     actionsUpdate();
-}
-
-QPushButton* TFormPatientList::makeButton(const char* name, QAction* action)
-{
-    auto* button = new QPushButton(action->text(), this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    auto follow = [button, action] {
-        button->setText(action->text());
-        button->setEnabled(action->isEnabled());
-    };
-    connect(action, &QAction::changed, button, follow);
-    follow();
-    dontTranslate(button); // its action carries the text
-    return button;
 }
 
 void TFormPatientList::showEvent(QShowEvent* event)

@@ -48,7 +48,6 @@ private:
     void actionDeleteExecute();
     int listPatientsCompare(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
     QTreeWidgetItem* selectedRow() const;
-    QPushButton* makeButton(const char* name, QAction* action);
 
     int sortColumn = 0;
 };

@@ -1,4 +1,5 @@
 #include "ui/FormStudyOrganizer.h"
+#include "ui/ActionButton.h"
 
 #include "platform/DateTime.h"
 #include "platform/ErrorGuard.h"
@@ -63,10 +64,10 @@ TFormStudyOrganizer::TFormStudyOrganizer(QWidget* parent)
     connect(ActionArchiveLoad, &QAction::triggered, this, &TFormStudyOrganizer::actionArchiveLoadExecute);
     connect(ActionClose, &QAction::triggered, this, &QDialog::reject);
 
-    btDelete = makeButton("btDelete", ActionDelete);
-    btArchiveSave = makeButton("btArchiveSave", ActionArchiveSave);
-    btArchiveLoad = makeButton("btArchiveLoad", ActionArchiveLoad);
-    btClose = makeButton("btClose", ActionClose); // Esc closes any dialog
+    btDelete = makeActionButton(this, "btDelete", ActionDelete);
+    btArchiveSave = makeActionButton(this, "btArchiveSave", ActionArchiveSave);
+    btArchiveLoad = makeActionButton(this, "btArchiveLoad", ActionArchiveLoad);
+    btClose = makeActionButton(this, "btClose", ActionClose); // Esc closes any dialog
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -93,22 +94,6 @@ TFormStudyOrganizer::TFormStudyOrganizer(QWidget* parent)
 }
 
 TFormStudyOrganizer::~TFormStudyOrganizer() = default;
-
-QPushButton* TFormStudyOrganizer::makeButton(const char* name, QAction* action)
-{
-    auto* button = new QPushButton(action->text(), this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    auto follow = [button, action] {
-        button->setText(action->text());
-        button->setEnabled(action->isEnabled());
-    };
-    connect(action, &QAction::changed, button, follow);
-    follow();
-    dontTranslate(button); // its action carries the text
-    return button;
-}
 
 int TFormStudyOrganizer::currentSortColumn() const
 {

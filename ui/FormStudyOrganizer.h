@@ -53,7 +53,6 @@ private:
     QList<int> selectedRows() const;
     // True, after telling the user, when a selected study is open in a window.
     bool refuseOpenStudy(const char* message);
-    QPushButton* makeButton(const char* name, QAction* action);
 
     std::unique_ptr<TStudyList> studyList;
 };
