@@ -1,5 +1,8 @@
 #include "platform/Translation.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -83,12 +86,14 @@ void setLanguage(const std::string& code)
     // is not "C", so LANGUAGE decides while the texts stay UTF-8.
     if (!std::setlocale(LC_MESSAGES, "C.UTF-8"))
         std::setlocale(LC_MESSAGES, "C.utf8");
+    // Through Qt's guarded environment calls: Qt's own threads (a test's
+    // watchdog among them) read the environment while the language changes.
     if (!code.empty())
-        setenv("LANGUAGE", code.c_str(), 1);
+        qputenv("LANGUAGE", QByteArray::fromStdString(code));
     else if (s.userLanguageWasSet)
-        setenv("LANGUAGE", s.userLanguage.c_str(), 1);
+        qputenv("LANGUAGE", QByteArray::fromStdString(s.userLanguage));
     else
-        unsetenv("LANGUAGE");
+        qunsetenv("LANGUAGE");
     ++_nl_msg_cat_cntr;
 }
 
