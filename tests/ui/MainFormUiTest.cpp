@@ -105,7 +105,7 @@ private slots:
         uitest::resetProgram();
         uitest::clearSettings();
         uitest::installSampleStore();
-        setenv("LANG", "es_ES.UTF-8", 1);
+        qputenv("LANG", "es_ES.UTF-8");
     }
     void cleanup()
     {
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QStringList, menus);
         if (!configured.isEmpty())
             Registry("Software\\ZALB\\DB").writeString("Config", "language/application", configured.toStdString());
-        setenv("LANG", systemLang.toUtf8().constData(), 1);
+        qputenv("LANG", systemLang.toUtf8());
         startProgram();
         QCOMPARE(QString::fromStdString(translation::language()), code);
         QCOMPARE(menuTitles(), menus);

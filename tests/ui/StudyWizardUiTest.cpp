@@ -184,7 +184,7 @@ private slots:
         uitest::resetProgram();
         uitest::clearSettings();
         uitest::installSampleStore();
-        setenv("LANG", "es_ES.UTF-8", 1);
+        qputenv("LANG", "es_ES.UTF-8");
         acquisitionSetup().volumeRoots = {};
     }
     void cleanup()
