@@ -54,36 +54,4 @@ std::uint32_t colourAt(const QImage& image, int x, int y)
     return zalb::charts::fromRgb(image.pixel(x, y));
 }
 
-TestStudy::TestStudy()
-{
-    study.setSignal(&signal);
-    study.setSleepTime("23:00");
-    study.setWakeupTime("07:00");
-    study.setAsleepPS("120");
-    study.setAsleepPD("80");
-    study.setAwakePS("140");
-    study.setAwakePD("90");
-}
-
-void TestStudy::add(double time, int ps, int pd, int fc, bool rejected)
-{
-    TSignal::dataStruct record;
-    record.id = signal.size() + 1;
-    record.PS = static_cast<std::uint16_t>(ps);
-    record.PD = static_cast<std::uint16_t>(pd);
-    record.FC = static_cast<std::uint16_t>(fc);
-    record.PS_ADQ = record.PS;
-    record.PD_ADQ = record.PD;
-    record.FC_ADQ = record.FC;
-    record.time = time;
-    record.Modo = rejected ? TSignal::MODE_REJECTED : 0;
-    TSignal::computeDerived(record);
-    signal.append(record);
-}
-
-double at(double hours)
-{
-    return zalb::datetime::encodeDate(2024, 1, 1) + hours / 24.0;
-}
-
 } // namespace charttest

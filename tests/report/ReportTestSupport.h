@@ -1,6 +1,7 @@
 #pragma once
 #include "study/Signal.h"
 #include "study/ZALBStudy.h"
+#include "tests/study/ProtocolStudy.h"
 
 #include <QImage>
 
@@ -12,19 +13,8 @@ class TfrStream;
 
 namespace reporttest {
 
-// A study with its own series and protocol: sleep 23:00, wake-up 07:00, no
-// special interval, thresholds asleep 120/80 and awake 140/90.
-struct TestStudy {
-    TRawFileSignal<signed char> signal;
-    TZALBStudy study;
-
-    TestStudy();
-    void add(double time, int ps, int pd, int fc, bool rejected = false);
-    void analyse() { study.dataChanged(); }
-};
-
-// 2024-01-01 as a date-time, plus hours.
-double at(double hours);
+using TestStudy = studytest::ProtocolStudy;
+using studytest::at;
 
 // 0x00BBGGRR colour of a picture's pixel.
 std::uint32_t colourAt(const QImage& image, int x, int y);
