@@ -1,6 +1,7 @@
 #include "acquisition/FormConfig.h"
 
 #include "acquisition/FraConfig.h"
+#include "acquisition/SerialPortZALBDevice.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Gettext.h"
 #include "platform/Messages.h"
@@ -47,6 +48,14 @@ void TFormConfig::grabar()
     if (page_ == Page::Values) {
         if (guarded(this, "", N_("Error no especificado"), [this] { FraConfig1->saveSettings(); }))
             accept();
+        return;
+    }
+    // Every value is checked before the question that erases the recorder; a
+    // refused one keeps the dialog and everything typed in it.
+    if (const auto refused = TSerialPortZALBDevice::checkExamData(FraConfig1->examData())) {
+        showMessage(this, tx(refused->message));
+        if (QWidget* control = FraConfig1->examControl(refused->field))
+            control->setFocus();
         return;
     }
     if (askYesNo(this, tx("Se eliminarán todas las mediciones del dispositivo de captura ¿Desea Continuar?")) ==

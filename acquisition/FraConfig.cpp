@@ -274,6 +274,38 @@ ClockTimes TFraConfig::clockTimes() const
             pickers::timeOf(dtpEspecialEnd)};
 }
 
+TSerialPortZALBDevice::ExamData TFraConfig::examData() const
+{
+    TSerialPortZALBDevice::ExamData exam;
+    exam.patientName = edNombre->text().toStdString();
+    exam.examId = "0";
+    exam.clockDateTime = pickers::dateOf(dtpFechaDate) + pickers::timeOf(dtpFechaTime);
+    exam.startDateTime = pickers::dateOf(dtpInicioDate) + pickers::timeOf(dtpInicioTime);
+    exam.awakeStart = pickers::timeOf(dtpAwakeInit);
+    exam.awakeInterval = pickers::timeOf(dtpAwakeInterval);
+    exam.asleepStart = pickers::timeOf(dtpAsleepInit);
+    exam.asleepInterval = pickers::timeOf(dtpAsleepInterval);
+    exam.specialStart = pickers::timeOf(dtpEspecialInit);
+    exam.specialInterval = pickers::timeOf(dtpSpecialInterval);
+    exam.specialEnd = pickers::timeOf(dtpEspecialEnd);
+    exam.displayHidden = cbDisplay->currentIndex() == 1;
+    exam.manualOff = cbOpManual->currentIndex() == 1;
+    return exam;
+}
+
+QWidget* TFraConfig::examControl(TSerialPortZALBDevice::ExamField field) const
+{
+    switch (field) {
+    case TSerialPortZALBDevice::ExamField::AwakeInterval:
+        return dtpAwakeInterval;
+    case TSerialPortZALBDevice::ExamField::AsleepInterval:
+        return dtpAsleepInterval;
+    case TSerialPortZALBDevice::ExamField::SpecialInterval:
+        return dtpSpecialInterval;
+    }
+    return nullptr;
+}
+
 void TFraConfig::drawClock()
 {
     QImage image(Image1->size(), QImage::Format_RGB32);

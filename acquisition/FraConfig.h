@@ -1,5 +1,6 @@
 #pragma once
 #include "acquisition/Clock.h"
+#include "acquisition/SerialPortZALBDevice.h"
 
 #include <QWidget>
 
@@ -27,6 +28,10 @@ public:
     // Redraws the dial from the pickers.
     void drawClock();
     ClockTimes clockTimes() const;
+    // What the programming page and the times give a serial recorder.
+    TSerialPortZALBDevice::ExamData examData() const;
+    // The control that holds a field of the exam data.
+    QWidget* examControl(TSerialPortZALBDevice::ExamField field) const;
 
     // Enables or disables every control of the frame.
     void setControlsEnabled(bool enabled);

@@ -72,12 +72,10 @@ void putTimeOfDay(Block& block, std::size_t offset, TDateTime value, bool zeroIs
 }
 
 // An interval's byte: 1..254 minutes (255 means none).
-unsigned char intervalByte(TDateTime value, const char* refusal)
+bool fitsIntervalByte(TDateTime value)
 {
     const int minutes = minutesOf(value);
-    if (minutes < 1 || minutes > 254)
-        throw zalb::Refusal(zalb::translation::translate(refusal));
-    return static_cast<unsigned char>(minutes);
+    return minutes >= 1 && minutes <= 254;
 }
 
 std::string getText(const TSerialPortZALBDevice::Header& header, std::size_t offset, std::size_t width)
@@ -234,18 +232,27 @@ bool TSerialPortZALBDevice::readExamData()
     return true;
 }
 
+std::optional<TSerialPortZALBDevice::RefusedValue> TSerialPortZALBDevice::checkExamData(const ExamData& data)
+{
+    if (!fitsIntervalByte(data.awakeInterval))
+        return RefusedValue{ExamField::AwakeInterval, N_("El intervalo de vigilia debe estar entre 1 y 254 minutos")};
+    if (!fitsIntervalByte(data.asleepInterval))
+        return RefusedValue{ExamField::AsleepInterval, N_("El intervalo de sueño debe estar entre 1 y 254 minutos")};
+    if (minutesOf(data.specialInterval) != 0 && !fitsIntervalByte(data.specialInterval))
+        return RefusedValue{ExamField::SpecialInterval,
+                            N_("El intervalo especial debe estar entre 1 y 254 minutos, o 00:00 sin período especial")};
+    return std::nullopt;
+}
+
 TSerialPortZALBDevice::Block TSerialPortZALBDevice::buildProgrammingBlock(const ExamData& data)
 {
+    if (const auto refused = checkExamData(data))
+        throw zalb::Refusal(zalb::translation::translate(refused->message));
     Block block{};
-    block[awakeIntervalOffset] =
-        intervalByte(data.awakeInterval, N_("El intervalo de vigilia debe estar entre 1 y 254 minutos"));
-    block[asleepIntervalOffset] =
-        intervalByte(data.asleepInterval, N_("El intervalo de sueño debe estar entre 1 y 254 minutos"));
+    block[awakeIntervalOffset] = static_cast<unsigned char>(minutesOf(data.awakeInterval));
+    block[asleepIntervalOffset] = static_cast<unsigned char>(minutesOf(data.asleepInterval));
     block[specialIntervalOffset] =
-        minutesOf(data.specialInterval) == 0
-            ? none
-            : intervalByte(data.specialInterval,
-                           N_("El intervalo especial debe estar entre 1 y 254 minutos, o 00:00 sin período especial"));
+        minutesOf(data.specialInterval) == 0 ? none : static_cast<unsigned char>(minutesOf(data.specialInterval));
     putText(block, nameOffset, nameWidth, data.patientName);
     putText(block, idOffset, idWidth, data.examId);
     putDateTime(block, clockOffset, data.clockDateTime);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TSerialPortSource;
@@ -64,6 +65,16 @@ public:
     ExamData& getExamData() { return examData_; }
     TSerialPortSource* getSource() const { return source_.get(); }
 
+    // A value of the exam data that the recorder cannot take, with the message
+    // (a msgid) that names its field.
+    enum class ExamField { AwakeInterval, AsleepInterval, SpecialInterval };
+    struct RefusedValue {
+        ExamField field;
+        const char* message;
+    };
+    // The first refused value, in block order; nothing when every value fits.
+    static std::optional<RefusedValue> checkExamData(const ExamData& data);
+    // Raises zalb::Refusal with the translated message of checkExamData.
     static Block buildProgrammingBlock(const ExamData& data);
     static ExamData decodeHeader(const Header& header);
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,6 +131,8 @@ void TFormAuxConfig::build()
     layout->addLayout(listButtons);
     layout->addLayout(closeButtons);
 
+    // Enter in the entry accepts the entry, not the dialog.
+    edAuxItem->installEventFilter(this);
     connect(lbAuxTable, &QListWidget::itemClicked, this, &TFormAuxConfig::lbAuxTableClick);
     connect(lbAuxTable, &QListWidget::currentRowChanged, this, &TFormAuxConfig::acEditUpdate);
     connect(lbAuxTable, &QListWidget::itemSelectionChanged, this, &TFormAuxConfig::acEditUpdate);
@@ -152,6 +155,18 @@ std::vector<std::string> TFormAuxConfig::entries() const
     for (int row = 0; row < lbAuxTable->count(); ++row)
         result.push_back(lbAuxTable->item(row)->text().toStdString());
     return result;
+}
+
+bool TFormAuxConfig::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edAuxItem && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sbCheckClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormAuxConfig::showEvent(QShowEvent* event)
@@ -214,9 +229,12 @@ void TFormAuxConfig::sbCheckClick()
 {
     if (!editing())
         return;
-    if (currentAction == "acAdd") {
+    // A blank entry would only be an empty choice in the study data dialog.
+    const bool blank = edAuxItem->text().trimmed().isEmpty();
+    if (!blank && currentAction == "acAdd") {
         lbAuxTable->addItem(edAuxItem->text());
-    } else if (currentAction == "acEdit") {
+        lbAuxTable->setCurrentRow(lbAuxTable->count() - 1);
+    } else if (!blank && currentAction == "acEdit") {
         // The selection may have been cleared during the edit: then nothing changes.
         QList<QListWidgetItem*> selected = lbAuxTable->selectedItems();
         if (!selected.isEmpty())
@@ -224,6 +242,7 @@ void TFormAuxConfig::sbCheckClick()
     }
     edAuxItem->setEnabled(false);
     currentAction.clear();
+    lbAuxTable->setFocus();
     acEditUpdate();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/TranslateForm.h"
 #include "study/ZALBDatabase.h"
 #include "platform/FileDialogs.h"
+#include "ui/TextLimits.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -108,6 +109,7 @@ TFormInstitutionDataConfig::TFormInstitutionDataConfig(QWidget* parent)
     memoData->setObjectName("memoData");
     memoData->setTabChangesFocus(true);
     memoData->setFixedHeight(2 * memoData->fontMetrics().lineSpacing() + 12);
+    limitPlainText(memoData, 0, 2); // the letterhead keeps two lines of data
     editLogo = new QLineEdit(pnEdit);
     editLogo->setObjectName("editLogo");
     editLogo->setReadOnly(true);

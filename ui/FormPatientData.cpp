@@ -80,6 +80,7 @@ TFormPatientData::TFormPatientData(QWidget* parent)
 
     QWidget* previous = nullptr;
     for (const Field& field : fields()) {
+        field.edit->setMaxLength(field.width - 1); // what the record keeps
         if (previous)
             setTabOrder(previous, field.edit);
         previous = field.edit;

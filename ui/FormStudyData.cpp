@@ -18,6 +18,8 @@
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
 #include "ui/MainForm.h"
+#include "ui/TextLimits.h"
+#include "ui/ViewText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -37,11 +40,23 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <clocale>
+#include <cmath>
 #include <cstdio>
 
 namespace zalb::ui {
 namespace {
+
+// Characters each box keeps: what the store keeps of its field. The study
+// file keeps fewer of some patient fields than the patient index does, and
+// the boxes take no more, so nothing is cut behind the user's back.
+constexpr int nameChars = 39;         // name, surname, address, state, city
+constexpr int identityChars = 14;     // "DNI/otro", "Historia Clínica"
+constexpr int socialSecurityChars = 29;
+constexpr int phoneChars = 29;
+constexpr int genderChars = 9;
+constexpr int measureChars = 9;       // age, weight, height
+constexpr int listChars = 49;         // institution, doctor, referring doctor
+constexpr int memoChars = 99;         // indication, treatment, comments
 
 QLabel* label(QWidget* parent, const char* text)
 {
@@ -66,12 +81,13 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0)
     return edit;
 }
 
-QComboBox* combo(QWidget* parent, const char* name)
+QComboBox* combo(QWidget* parent, const char* name, int maxLength)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(maxLength);
     return box;
 }
 
@@ -81,15 +97,7 @@ QPlainTextEdit* memo(QWidget* parent, const char* name)
     edit->setObjectName(name);
     edit->setTabChangesFocus(true);
     edit->setMaximumHeight(54);
-    // At most 100 characters.
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
-        const QString text = edit->toPlainText();
-        if (text.size() > 100) {
-            const QSignalBlocker blocker(edit);
-            edit->setPlainText(text.left(100));
-            edit->moveCursor(QTextCursor::End);
-        }
-    });
+    limitPlainText(edit, memoChars);
     return edit;
 }
 
@@ -99,20 +107,23 @@ std::string cut(const QString& text, int count)
     return text.left(count).toStdString();
 }
 
+// The separator the views write their figures with.
 QChar decimalSeparator()
 {
-    const char* point = std::localeconv()->decimal_point;
-    return point && *point ? QChar::fromLatin1(*point) : QChar('.');
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 ? point.at(0) : QChar('.');
 }
 
-// A weight or height text as a number; false when it is none.
+// A weight or height text as a finite number; false when it is none. Either
+// separator reads, so a text typed under another language still counts.
 bool readMeasure(const QString& text, double& value)
 {
     QString plain = text.trimmed();
     plain.replace(decimalSeparator(), '.');
+    plain.replace(',', '.');
     bool ok = false;
     value = plain.toDouble(&ok);
-    return ok;
+    return ok && std::isfinite(value);
 }
 
 // "hh:mm" texts of the store, read as "%2d%1c%2d".
@@ -166,23 +177,23 @@ TFormStudyData::TFormStudyData(QWidget* owner, bool newMode) : QDialog(owner), n
     heading->addWidget(SpeedButton3);
     heading->addStretch();
     grid->addLayout(heading, 0, 0, 1, 4);
-    edSurname = lineEdit(left, "edSurname");
-    edName = lineEdit(left, "edName");
+    edSurname = lineEdit(left, "edSurname", nameChars);
+    edName = lineEdit(left, "edName", nameChars);
     dtBirthDate = pickers::makeDatePicker(left, "dtBirthDate");
-    edPatientAge = lineEdit(left, "edPatientAge");
+    edPatientAge = lineEdit(left, "edPatientAge", measureChars);
     edPatientAge->setReadOnly(true);
-    cbGender = combo(left, "cbGender");
-    edPatientWeight = lineEdit(left, "edPatientWeight", 10);
-    edPatientHeight = lineEdit(left, "edPatientHeight", 10);
+    cbGender = combo(left, "cbGender", genderChars);
+    edPatientWeight = lineEdit(left, "edPatientWeight", measureChars);
+    edPatientHeight = lineEdit(left, "edPatientHeight", measureChars);
     edIMC = lineEdit(left, "edIMC");
     edIMC->setReadOnly(true);
-    edPersonID = lineEdit(left, "edPersonID");
-    edHospitalID = lineEdit(left, "edHospitalID");
-    edSocialSecurity = lineEdit(left, "edSocialSecurity");
-    edPhoneNumber = lineEdit(left, "edPhoneNumber");
-    edAddress = lineEdit(left, "edAddress");
-    edState = lineEdit(left, "edState");
-    edCity = lineEdit(left, "edCity");
+    edPersonID = lineEdit(left, "edPersonID", identityChars);
+    edHospitalID = lineEdit(left, "edHospitalID", identityChars);
+    edSocialSecurity = lineEdit(left, "edSocialSecurity", socialSecurityChars);
+    edPhoneNumber = lineEdit(left, "edPhoneNumber", phoneChars);
+    edAddress = lineEdit(left, "edAddress", nameChars);
+    edState = lineEdit(left, "edState", nameChars);
+    edCity = lineEdit(left, "edCity", nameChars);
     const std::pair<const char*, QWidget*> rows[][2] = {
         {{N_("Apellido"), edSurname}, {nullptr, nullptr}},
         {{N_("Nombre"), edName}, {nullptr, nullptr}},
@@ -233,9 +244,9 @@ TFormStudyData::TFormStudyData(QWidget* owner, bool newMode) : QDialog(owner), n
     when->addStretch();
     when->addWidget(SBRecordEdit);
     studyGrid->addLayout(when, 1, 1, 1, 2);
-    cbInstitutionName = combo(right, "cbInstitutionName");
-    cbDoctorName = combo(right, "cbDoctorName");
-    cbReferringDoctorName = combo(right, "cbReferringDoctorName");
+    cbInstitutionName = combo(right, "cbInstitutionName", listChars);
+    cbDoctorName = combo(right, "cbDoctorName", listChars);
+    cbReferringDoctorName = combo(right, "cbReferringDoctorName", listChars);
     memoIndication = memo(right, "memoIndication");
     memoTreatment = memo(right, "memoTreatment");
     memoComments = memo(right, "memoComments");
@@ -399,9 +410,17 @@ void TFormStudyData::updateAge()
 void TFormStudyData::updateImc()
 {
     double weight = 0, height = 0;
-    if (!edPatientWeight->text().isEmpty() && !edPatientHeight->text().isEmpty() &&
-        readMeasure(edPatientWeight->text(), weight) && readMeasure(edPatientHeight->text(), height) && height > 0)
-        edIMC->setText(QString::fromStdString(format::format("%5.2f", weight / (height * height))).trimmed());
+    if (!readMeasure(edPatientWeight->text(), weight) || !readMeasure(edPatientHeight->text(), height) ||
+        weight < 0 || height <= 0) {
+        edIMC->clear();
+        return;
+    }
+    // Clinics type the height in centimetres; no one is taller than 3 metres.
+    if (height > 3)
+        height /= 100;
+    const double index = weight / (height * height);
+    if (std::isfinite(index))
+        edIMC->setText(twoDecimals(index));
     else
         edIMC->clear();
 }
@@ -638,6 +657,12 @@ bool TFormStudyData::validate()
         tsData->setFocus();
         return false;
     }
+    if (dtBirthDate->date() > QDate::currentDate()) {
+        showMessage(this, tx("La fecha de nacimiento no puede ser posterior a la fecha actual"));
+        PageControl->setCurrentWidget(tsDemo);
+        dtBirthDate->setFocus();
+        return false;
+    }
     if (newMode_ && card() && fAcqFiles->chosenIndex() < 0) {
         showMessage(this, tx("Debe seleccionar un estudio para descargar"));
         return false;
@@ -654,25 +679,25 @@ bool TFormStudyData::validate()
 
 void TFormStudyData::transfer()
 {
-    study.patientAge = cut(edPatientAge->text(), 9);
-    study.patientWeight = cut(edPatientWeight->text(), 9);
-    study.patientHeight = cut(edPatientHeight->text(), 9);
-    study.institutionName = cut(cbInstitutionName->currentText(), 49);
-    study.doctorName = cut(cbDoctorName->currentText(), 49);
-    study.referringDoctorName = cut(cbReferringDoctorName->currentText(), 49);
-    study.treatment = cut(memoTreatment->toPlainText(), 99);
-    study.indication = cut(memoIndication->toPlainText(), 99);
-    study.comments = cut(memoComments->toPlainText(), 99);
-    patient.name = cut(edName->text(), 49);
-    patient.surname = cut(edSurname->text(), 49);
-    patient.personID = cut(edPersonID->text(), 14);
-    patient.gender = cut(cbGender->currentText(), 9);
-    patient.hospitalID = cut(edHospitalID->text(), 14);
-    patient.socialSecurity = cut(edSocialSecurity->text(), 29);
-    patient.phoneNumber = cut(edPhoneNumber->text(), 49);
-    patient.address = cut(edAddress->text(), 49);
-    patient.state = cut(edState->text(), 49);
-    patient.city = cut(edCity->text(), 49);
+    study.patientAge = cut(edPatientAge->text(), measureChars);
+    study.patientWeight = cut(edPatientWeight->text(), measureChars);
+    study.patientHeight = cut(edPatientHeight->text(), measureChars);
+    study.institutionName = cut(cbInstitutionName->currentText(), listChars);
+    study.doctorName = cut(cbDoctorName->currentText(), listChars);
+    study.referringDoctorName = cut(cbReferringDoctorName->currentText(), listChars);
+    study.treatment = cut(memoTreatment->toPlainText(), memoChars);
+    study.indication = cut(memoIndication->toPlainText(), memoChars);
+    study.comments = cut(memoComments->toPlainText(), memoChars);
+    patient.name = cut(edName->text(), nameChars);
+    patient.surname = cut(edSurname->text(), nameChars);
+    patient.personID = cut(edPersonID->text(), identityChars);
+    patient.gender = cut(cbGender->currentText(), genderChars);
+    patient.hospitalID = cut(edHospitalID->text(), identityChars);
+    patient.socialSecurity = cut(edSocialSecurity->text(), socialSecurityChars);
+    patient.phoneNumber = cut(edPhoneNumber->text(), phoneChars);
+    patient.address = cut(edAddress->text(), nameChars);
+    patient.state = cut(edState->text(), nameChars);
+    patient.city = cut(edCity->text(), nameChars);
     patient.birthDate = cut(dtBirthDate->date().toString("dd/MM/yyyy"), 15);
     study.wakeupTime = timeText(FraConfig1->dtpAwakeInit);
     study.wakeupFrec = timeText(FraConfig1->dtpAwakeInterval);
@@ -776,6 +801,8 @@ void TFormStudyData::openAuxList(int tag)
     std::vector<std::string>& list = (zalbDatabase->*lists[tag])();
     const QString caption = tx(auxButtons[tag]->property("zalb_caption").toString());
     TFormAuxConfig editor(this, caption, &list);
+    // An entry fills a combo or becomes a line of a memo: no longer than they keep.
+    editor.edAuxItem->setMaxLength(tag < 3 ? listChars : memoChars);
     if (editor.exec() != QDialog::Accepted)
         return;
     QString chosen;

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -232,6 +233,7 @@ TFrameConclusion::TFrameConclusion(QWidget* parent)
         uncommitted = true;
     });
     connect(qApp, &QApplication::focusChanged, this, &TFrameConclusion::focusChanged);
+    richEditText->installEventFilter(this);
 
     translateComponent(this);
     updateActions();
@@ -250,6 +252,39 @@ QAction* TFrameConclusion::makeAction(const char* name, const char* caption, con
     setHint(action, hint);
     addAction(action);
     return action;
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U in the editor: the style actions, as their buttons.
+QAction* TFrameConclusion::styleShortcut(const QKeyEvent* key) const
+{
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return nullptr;
+    switch (key->key()) {
+    case Qt::Key_B:
+        return ActionBold;
+    case Qt::Key_I:
+        return ActionItalic;
+    case Qt::Key_U:
+        return ActionUnderline;
+    default:
+        return nullptr;
+    }
+}
+
+bool TFrameConclusion::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (watched != richEditText || !key)
+        return TStudyFrame::eventFilter(watched, event);
+    QAction* action = styleShortcut(static_cast<QKeyEvent*>(event));
+    if (!action)
+        return TStudyFrame::eventFilter(watched, event);
+    // The editor claims the keys before any window shortcut (Ctrl+I prints
+    // the report elsewhere), then styles the text when the key arrives.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        action->trigger();
+    return true;
 }
 
 void TFrameConclusion::setStudy(TZALBStudy* newStudy)

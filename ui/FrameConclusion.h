@@ -4,6 +4,7 @@
 #include <QColor>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QSplitter;
@@ -66,8 +67,12 @@ public:
     void ActionAddToPredefinedExecute();
     void ToolButton5Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* makeAction(const char* name, const char* caption, const char* hint);
+    QAction* styleShortcut(const QKeyEvent* key) const;
     void styleExecute(QAction* action, int style);
     void richEditTextSelectionChange();
     void updateActions();

@@ -72,8 +72,13 @@ TFrameData::TFrameData(QWidget* parent)
     treeData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     treeData->setSelectionMode(QAbstractItemView::SingleSelection);
     treeData->setUniformRowHeights(true);
+    // The column is as wide as its longest line; a pane narrower than that
+    // scrolls sideways and never cuts or elides a line.
     treeData->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     treeData->header()->setStretchLastSection(false);
+    treeData->setTextElideMode(Qt::ElideNone);
+    treeData->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    treeData->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     layout->addWidget(treeData);
     translateComponent(this);
 }

@@ -80,7 +80,11 @@ TMDIChild::TMDIChild(QWidget* parent)
     splitterInfo->addWidget(panelInfo);
     splitterInfo->setStretchFactor(0, 1);
     splitterInfo->setStretchFactor(1, 0);
-    splitterInfo->setSizes({652 - 230, 230});
+    applyInfoPaneWidth();
+    connect(splitterInfo, &QSplitter::splitterMoved, this, [this] {
+        infoWidth = panelInfo->width();
+        emit infoPaneDragged(infoWidth);
+    });
 
     // The frames, in the order the window builds them.
     averages = createStudyFrame(StudyFrameKind::Averages, splitter1);
@@ -146,6 +150,7 @@ void TMDIChild::showView(const QString& name)
     if (name == "data") {
         panelInfo->setVisible(true);
         data->setVisible(true);
+        applyInfoPaneWidth();
         return;
     }
     if (name == "tables") {
@@ -238,6 +243,18 @@ bool TMDIChild::hasUncommittedConclusion() const
 void TMDIChild::sbAveragesClick(bool down)
 {
     averages->setVisible(down);
+}
+
+void TMDIChild::setInfoPaneWidth(int width)
+{
+    infoWidth = width;
+    applyInfoPaneWidth();
+}
+
+void TMDIChild::applyInfoPaneWidth()
+{
+    const int total = std::max(splitterInfo->width(), infoWidth + 1);
+    splitterInfo->setSizes({total - infoWidth, infoWidth});
 }
 
 int TMDIChild::bottomPaneHeight(int windowHeight)

@@ -40,6 +40,11 @@ public:
     // Height of the bottom pane for a window of the given height.
     static int bottomPaneHeight(int windowHeight);
 
+    // Width of the statistics pane: its design width until the user drags
+    // its splitter; kept while the pane is hidden.
+    int infoPaneWidth() const { return infoWidth; }
+    void setInfoPaneWidth(int width);
+
     // The frames, in their order of declaration (tests and later views).
     TStudyFrame* tables = nullptr;
     TStudyFrame* averages = nullptr;
@@ -55,6 +60,10 @@ public slots:
     // The averages are shown exactly while the tables' "Promedios" button is down.
     void sbAveragesClick(bool down);
 
+signals:
+    // The user dragged the statistics pane to a new width.
+    void infoPaneDragged(int width);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -63,6 +72,7 @@ private:
     bool formCloseQuery();
     void formClose();
     void applyResizeRule();
+    void applyInfoPaneWidth();
 
     TZALBStudy* study = nullptr;
     QWidget* panelInfo = nullptr;
@@ -72,6 +82,7 @@ private:
     QSplitter* splitterInfo = nullptr;
     QSplitter* splitterData = nullptr;
     QSplitter* splitter1 = nullptr;
+    int infoWidth = 230;
 };
 
 } // namespace zalb::ui

@@ -533,6 +533,9 @@ TMDIChild* TMainForm::openStudyWindow(TZALBStudy* study)
 {
     const QString caption = studyCaption(study);
     auto* child = new TMDIChild;
+    if (infoPaneWidth > 0)
+        child->setInfoPaneWidth(infoPaneWidth);
+    connect(child, &TMDIChild::infoPaneDragged, this, [this](int width) { infoPaneWidth = width; });
     QMdiSubWindow* window = mdi->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowIcon(applicationIcon());

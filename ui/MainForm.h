@@ -92,6 +92,8 @@ private:
     QString helpFileName;
     TDeviceNotice* notice = nullptr;
     bool updatePending = false;
+    // The statistics pane's width as the user last dragged it (0: not yet).
+    int infoPaneWidth = 0;
 
 public:
     // Actions, named as the window's components (tests find them by name too).

@@ -4,7 +4,6 @@
 #include "acquisition/FormConfig.h"
 #include "acquisition/FraConfig.h"
 #include "acquisition/MessageDeviceNotifier.h"
-#include "acquisition/Pickers.h"
 #include "acquisition/SerialPortZALBDevice.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Gettext.h"
@@ -15,10 +14,6 @@
 #include "ui/FormStudyData.h"
 #include "ui/MDIChild.h"
 #include "ui/MainForm.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QSpinBox>
 
 namespace zalb::ui {
 namespace {
@@ -181,23 +176,9 @@ void TMainForm::deviceLoadExecute()
     TFormConfig dialog(this, TFormConfig::Page::Load);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    TFraConfig* frame = dialog.FraConfig1;
     TMessageDeviceNotifier notifier(this);
     TSerialPortZALBDevice device(&notifier, acquisitionSetup().serialTimeouts);
-    TSerialPortZALBDevice::ExamData& exam = device.getExamData();
-    exam.patientName = frame->edNombre->text().toStdString();
-    exam.examId = "0";
-    exam.clockDateTime = pickers::dateOf(frame->dtpFechaDate) + pickers::timeOf(frame->dtpFechaTime);
-    exam.startDateTime = pickers::dateOf(frame->dtpInicioDate) + pickers::timeOf(frame->dtpInicioTime);
-    exam.awakeStart = pickers::timeOf(frame->dtpAwakeInit);
-    exam.awakeInterval = pickers::timeOf(frame->dtpAwakeInterval);
-    exam.asleepStart = pickers::timeOf(frame->dtpAsleepInit);
-    exam.asleepInterval = pickers::timeOf(frame->dtpAsleepInterval);
-    exam.specialStart = pickers::timeOf(frame->dtpEspecialInit);
-    exam.specialInterval = pickers::timeOf(frame->dtpSpecialInterval);
-    exam.specialEnd = pickers::timeOf(frame->dtpEspecialEnd);
-    exam.displayHidden = frame->cbDisplay->currentIndex() == 1;
-    exam.manualOff = frame->cbOpManual->currentIndex() == 1;
+    device.getExamData() = dialog.FraConfig1->examData();
     bool written = false;
     if (!guarded(this, "", N_("Error no especificado"), [&] { written = device.writeExamData(); }))
         return;

@@ -130,17 +130,69 @@ private slots:
         QCOMPARE(joined(list), QString("Dr. Pérez"));
     }
 
-    void emptyAndRepeatedTextsAreAppended()
+    void blankTextsAreNotAddedRepeatedOnesAre()
     {
         List list{"A"};
         TFormAuxConfig dialog(nullptr, "Observaciones", &list);
         dialog.show();
-        dialog.btAdd->click();
-        dialog.sbCheck->click();
+        for (const char* blank : {"", "   ", "\t "}) {
+            dialog.btAdd->click();
+            dialog.edAuxItem->setText(blank);
+            dialog.sbCheck->click();
+            QVERIFY2(!dialog.edAuxItem->isEnabled(), blank);
+        }
         dialog.btAdd->click();
         dialog.edAuxItem->setText("A");
         dialog.sbCheck->click();
-        QCOMPARE(dialog.entries(), (List{"A", "", "A"}));
+        QCOMPARE(dialog.entries(), (List{"A", "A"}));
+        // Changing an entry into blanks keeps the entry.
+        dialog.lbAuxTable->setCurrentRow(0);
+        dialog.btEdit->click();
+        dialog.edAuxItem->setText("  ");
+        dialog.sbCheck->click();
+        QCOMPARE(dialog.entries(), (List{"A", "A"}));
+    }
+
+    // Enter in the entry field ends the edit as the check button does; the
+    // dialog stays open and the caller's list waits for "&Aceptar".
+    void enterInTheEntryAcceptsTheEntryNotTheDialog()
+    {
+        struct Case {
+            const char* name;
+            bool adding;   // else the second entry is changed
+            QString typed;
+            List expected;
+        };
+        const Case cases[] = {
+            {"a new entry is added", true, "Dr. Pérez", {"A", "B", "Dr. Pérez"}},
+            {"an empty entry is not added", true, "", {"A", "B"}},
+            {"a blank entry is not added", true, "    ", {"A", "B"}},
+            {"a changed entry is replaced", false, "Beta", {"A", "Beta"}},
+            {"a blanked entry keeps its text", false, " ", {"A", "B"}},
+        };
+        for (const Case& c : cases) {
+            List list{"A", "B"};
+            TFormAuxConfig dialog(nullptr, "Responsable:", &list);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.lbAuxTable->setCurrentRow(1);
+            QTest::mouseClick(c.adding ? dialog.btAdd : dialog.btEdit, Qt::LeftButton);
+            QVERIFY2(dialog.edAuxItem->isEnabled(), c.name);
+            dialog.edAuxItem->selectAll();
+            QTest::keyClick(dialog.edAuxItem, Qt::Key_Delete);
+            for (QChar ch : c.typed)
+                QTest::sendKeyEvent(QTest::Click, dialog.edAuxItem, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::keyClick(dialog.edAuxItem, Qt::Key_Return);
+            QVERIFY2(dialog.isVisible(), c.name);
+            QVERIFY2(dialog.result() == 0, c.name);
+            QVERIFY2(!dialog.edAuxItem->isEnabled(), c.name);
+            QVERIFY2(dialog.entries() == c.expected, qPrintable(QString(c.name) + ": " + joined(dialog.entries())));
+            QVERIFY2(list == (List{"A", "B"}), c.name);
+            // A second Enter, in the list, is the dialog's: it copies back and closes.
+            QTest::keyClick(dialog.lbAuxTable, Qt::Key_Return);
+            QVERIFY2(!dialog.isVisible() && dialog.result() == QDialog::Accepted, c.name);
+            QVERIFY2(list == c.expected, c.name);
+        }
     }
 
     void editReplacesTheSelectedEntry()
