@@ -8,6 +8,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Gettext.h"
 #include "platform/Messages.h"
+#include "platform/TextCodec.h"
 #include "study/Signal.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
@@ -18,16 +19,11 @@
 namespace zalb::ui {
 namespace {
 
-// At most `width` - 1 bytes, as a record field keeps a text (never splitting a character).
+// At most `width` - 1 characters, as a record field keeps a text: counted in
+// characters like the store, so an accented text the store kept comes back whole.
 std::string fieldText(const char* text, std::size_t width)
 {
-    std::string s = text ? text : "";
-    if (s.size() < width)
-        return s;
-    std::size_t end = width - 1;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
-        --end;
-    return s.substr(0, end);
+    return codec::utf8Truncate(text ? text : "", width - 1);
 }
 
 } // namespace

@@ -405,6 +405,63 @@ private slots:
         QVERIFY(storedStudy().find("Control en seis meses") != std::string::npos);
     }
 
+    // Ctrl+B, Ctrl+I and Ctrl+U in the editor toggle the styles as the buttons
+    // do, ahead of any shortcut of the main window (Ctrl+I prints the report).
+    void styleKeysToggleBoldItalicUnderline()
+    {
+        startProgram();
+        TMDIChild* child = openDirectly(1);
+        typeConclusion(child, "Hipertenso");
+        TFrameConclusion* frame = conclusionOf(child);
+        QTextEdit* editor = frame->richEditText;
+        int windowShortcuts = 0;
+        std::vector<std::unique_ptr<QAction>> probes;
+        for (const char* keys : {"Ctrl+B", "Ctrl+I", "Ctrl+U"}) {
+            probes.push_back(std::make_unique<QAction>(keys));
+            probes.back()->setShortcut(QKeySequence(keys));
+            connect(probes.back().get(), &QAction::triggered, [&windowShortcuts] { ++windowShortcuts; });
+            mainForm->addAction(probes.back().get());
+        }
+        struct Row {
+            const char* name;
+            Qt::Key key;
+            QAction* action;
+            bool (*styled)(const QTextCharFormat&);
+        };
+        const Row rows[] = {
+            {"Ctrl+B", Qt::Key_B, frame->ActionBold, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; }},
+            {"Ctrl+I", Qt::Key_I, frame->ActionItalic, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+            {"Ctrl+U", Qt::Key_U, frame->ActionUnderline, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+        };
+        auto styledAt = [editor](int position, const Row& row) {
+            QTextCursor c(editor->document());
+            c.setPosition(position);
+            return row.styled(c.charFormat());
+        };
+        for (const Row& row : rows) {
+            editor->selectAll();
+            QTest::keyClick(editor, row.key, Qt::ControlModifier);
+            QVERIFY2(row.action->isChecked() && styledAt(3, row), row.name);
+            QTest::keyClick(editor, row.key, Qt::ControlModifier);
+            QVERIFY2(!row.action->isChecked() && !styledAt(3, row), row.name);
+            // With the caret only, typing goes on in the new style.
+            editor->moveCursor(QTextCursor::End);
+            QTest::keyClick(editor, row.key, Qt::ControlModifier);
+            typeText(editor, "x");
+            QVERIFY2(styledAt(static_cast<int>(editor->toPlainText().size()), row), row.name);
+            QTest::keyClick(editor, row.key, Qt::ControlModifier);
+            QVERIFY2(!row.action->isChecked(), row.name);
+        }
+        QCOMPARE(windowShortcuts, 0);
+        QCOMPARE(editor->toPlainText(), QString("Hipertensoxxx"));
+        mainForm->ShowGraphics->trigger();
+        child->graphs->setFocus();
+        const std::string rtf = child->getStudy()->getProperty("conclusions");
+        QVERIFY2(rtf.find("\\b x") != std::string::npos && rtf.find("\\i x") != std::string::npos &&
+                     rtf.find("\\ul x") != std::string::npos,
+                 rtf.c_str());
+    }
+
     void savedReopenedAndLeftIsUnchanged()
     {
         MessageRecorder messages;

@@ -21,7 +21,9 @@
 #include "tests/platform/VolumeFixture.h"
 #include "tests/support/RecorderSimulator.h"
 #include "ui/FormAuxConfig.h"
+#include "ui/FormInstitutionDataConfig.h"
 #include "ui/FormOpenStudy.h"
+#include "ui/FormPatientData.h"
 #include "ui/FormStudyData.h"
 #include "ui/Forms.h"
 #include "ui/MDIChild.h"
@@ -32,6 +34,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -49,6 +52,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 using namespace zalb;
 using namespace zalb::ui;
@@ -161,6 +165,53 @@ struct ZalRecording {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<long>(out.size()));
     }
 };
+
+// Types as the keyboard does, one character at a time, accented ones included.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// `count` characters of a Spanish text with accents, for the boxes' limits.
+QString accented(int count)
+{
+    const QString words = "Núñez Peña Ibáñez Güemes Colón Logroño ";
+    QString text;
+    while (text.size() < count)
+        text += words;
+    return text.left(count);
+}
+
+// Empties a box, then types into it as the user does.
+void retype(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(box))
+        combo->lineEdit()->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
+        memo->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeText(box, text);
+}
+
+QString boxText(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->currentText();
+    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+}
+
+TMDIChild* openSampleStudy(int number)
+{
+    TZALBStudy* study = zalbDatabase->openStudy(number);
+    mainForm->analyzeStudy(study);
+    return mainForm->openStudyWindow(study);
+}
 
 // The program's store, but saving a study fails as a full disk would.
 class StoreThatCannotSave : public TRawFileZALBDatabase {
@@ -384,19 +435,73 @@ private slots:
         QCOMPARE(messages.last().text, QString("Error del puerto ") + QString::fromStdString(recorder.portName()));
     }
 
-    void deviceLoadRefusesAnIntervalOneByteCannotHold()
+    // A value the recorder cannot take is refused before the question that
+    // erases the recorder: the message names the field, the dialog stays open
+    // with everything typed and the focus on that field; mended, the same
+    // dialog programs the recorder on the pseudo-terminal.
+    void deviceLoadRefusesABadValueBeforeAskingAndKeepsTheDialog_data()
     {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QTime>("bad");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("blockAt");
+        QTest::newRow("awake interval 00:00") << "dtpAwakeInterval" << QTime(0, 0)
+                                              << "El intervalo de vigilia debe estar entre 1 y 254 minutos" << 59;
+        QTest::newRow("asleep interval 04:15") << "dtpAsleepInterval" << QTime(4, 15)
+                                               << "El intervalo de sueño debe estar entre 1 y 254 minutos" << 62;
+        QTest::newRow("special interval 05:00")
+            << "dtpSpecialInterval" << QTime(5, 0)
+            << "El intervalo especial debe estar entre 1 y 254 minutos, o 00:00 sin período especial" << 65;
+    }
+    void deviceLoadRefusesABadValueBeforeAskingAndKeepsTheDialog()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QTime, bad);
+        QFETCH(QString, message);
+        QFETCH(int, blockAt);
         RecorderSimulator recorder(RecorderScript{});
         startProgram();
         zalbDatabase->writeConfigString("acquisition/sourcePort", recorder.portName());
         MessageRecorder messages;
-        messages.answerNext(Answer::Yes);
-        // A fresh configuration: the awake interval shows 00:00.
-        whenModal<TFormConfig>([](TFormConfig* dialog) { dialog->btGrabar->click(); });
+        bool seen = false;
+        whenModal<TFormConfig>(
+            [&](TFormConfig* dialog) {
+                TFraConfig* f = dialog->FraConfig1;
+                QTest::keyClicks(f->edNombre, "GOMEZ ANA");
+                f->dtpAwakeInterval->setTime(QTime(0, 20));
+                f->dtpAsleepInterval->setTime(QTime(0, 30));
+                f->dtpEspecialInit->setTime(QTime(13, 0));
+                f->dtpEspecialEnd->setTime(QTime(15, 0));
+                f->dtpSpecialInterval->setTime(QTime(0, 10));
+                auto* field = f->findChild<QTimeEdit*>(picker);
+                QVERIFY(field);
+                field->setTime(bad);
+                QTest::mouseClick(dialog->btGrabar, Qt::LeftButton);
+                QVERIFY2(messages.count() == 1, qPrintable(messages.texts().join(" | ")));
+                QCOMPARE(messages.last().text, message);
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(field));
+                QCOMPARE(f->edNombre->text(), QString("GOMEZ ANA"));
+                QCOMPARE(field->time(), bad);
+                QVERIFY(recorder.seen().blocks.empty());
+
+                field->setTime(QTime(0, 15));
+                messages.answerNext(Answer::Yes); // erase the recorder's measurements
+                QTest::mouseClick(dialog->btGrabar, Qt::LeftButton);
+                QVERIFY(!dialog->isVisible());
+            },
+            &seen);
         mainForm->DeviceLoad->trigger();
-        QVERIFY2(messages.count() == 2, qPrintable(messages.texts().join(" | ")));
-        QCOMPARE(messages.last().text, QString("El intervalo de vigilia debe estar entre 1 y 254 minutos"));
-        QVERIFY(recorder.seen().blocks.empty());
+        QVERIFY(seen);
+        recorder.waitForBytes(72);
+        QVERIFY2(messages.count() == 3, qPrintable(messages.texts().join(" | ")));
+        QCOMPARE(messages.texts().at(1),
+                 QString("Se eliminarán todas las mediciones del dispositivo de captura ¿Desea Continuar?"));
+        QCOMPARE(messages.last().text, QString("La grabación finalizó con éxito"));
+        const auto sent = recorder.seen();
+        QCOMPARE(sent.blocks.size(), std::size_t(1));
+        QCOMPARE(std::string(sent.blocks[0].begin(), sent.blocks[0].begin() + 9), std::string("GOMEZ ANA"));
+        QCOMPARE(int(sent.blocks[0][static_cast<std::size_t>(blockAt)]), 15);
     }
 
     void cardRecordingMakesAStudyAcrossMidnight()
@@ -737,9 +842,9 @@ private slots:
         QCOMPARE(dialog.edPatientWeight->text(), QString("70"));
         dialog.edPatientHeight->setFocus();
         QTest::keyClicks(dialog.edPatientHeight, "1.7.5");
-        QCOMPARE(dialog.edPatientHeight->text(), QString("1.75"));
+        QCOMPARE(dialog.edPatientHeight->text(), QString("1,75")); // the user's separator
         dialog.edSurname->setFocus();
-        QCOMPARE(dialog.edIMC->text(), QString("22.86"));
+        QCOMPARE(dialog.edIMC->text(), QString("22,86"));
         dialog.edPatientHeight->setText("0");
         dialog.edPatientHeight->setFocus();
         dialog.edSurname->setFocus();
@@ -758,6 +863,275 @@ private slots:
         f->dtpEspecialInit->setTime(QTime(14, 0));
         QCOMPARE(f->dtpEspecialEnd->time(), QTime(14, 0));
         dialog.reject();
+    }
+
+    // The body mass index of weight and height as typed: a height above 3 is
+    // centimetres; either separator reads, and the index shows the user's.
+    void bodyMassIndexReadsCentimetresAndMetres_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("centimetres") << "es" << "164" << "164" << "26,77";
+        QTest::newRow("metres, point typed") << "es" << "1.64" << "1,64" << "26,77";
+        QTest::newRow("metres, comma typed") << "es" << "1,64" << "1,64" << "26,77";
+        QTest::newRow("English separator") << "en" << "1,64" << "1.64" << "26.77";
+        QTest::newRow("English centimetres") << "en" << "164" << "164" << "26.77";
+        QTest::newRow("empty") << "es" << "" << "" << "";
+        QTest::newRow("zero") << "es" << "0" << "0" << "";
+        QTest::newRow("zero metres") << "es" << "0,0" << "0,0" << "";
+        QTest::newRow("a lone separator") << "es" << "," << "," << "";
+        QTest::newRow("exactly 3 is metres") << "es" << "3" << "3" << "8,00";
+    }
+    void bodyMassIndexReadsCentimetresAndMetres()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, index);
+        const QLocale before;
+        QLocale::setDefault(QLocale(language == "en" ? QLocale::English : QLocale::Spanish));
+        startProgram();
+        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
+        TFormStudyData dialog(mainForm, true);
+        QVERIFY(dialog.prepare());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        retype(dialog.edPatientWeight, "72");
+        retype(dialog.edPatientHeight, typed);
+        dialog.edSurname->setFocus(); // the index follows the focus leaving the box
+        const QString height = dialog.edPatientHeight->text(), imc = dialog.edIMC->text();
+        dialog.reject();
+        QLocale::setDefault(before);
+        QCOMPARE(height, shown);
+        QCOMPARE(imc, index);
+    }
+
+    // A sample study holds its height in centimetres; the dialog opened from
+    // the study window shows its index at once, and a text stored with the
+    // other separator reads as well.
+    void bodyMassIndexOfAStoredStudy()
+    {
+        startProgram();
+        TMDIChild* child = openSampleStudy(1);
+        for (const char* height : {"164", "1.64", "1,64"}) {
+            child->getStudy()->setProperty("patient/height", height);
+            QString shown;
+            whenModal<TFormStudyData>([&shown](TFormStudyData* dialog) {
+                shown = dialog->edIMC->text();
+                dialog->btCancel->click();
+            });
+            mainForm->StudyDemo->trigger();
+            QVERIFY2(shown == "26,77", qPrintable(QString(height) + " gives " + shown));
+        }
+    }
+
+    // Every box of the study data dialog takes what the store keeps of its
+    // field: typing past it stops at the limit, and what the box shows is
+    // stored whole (accents and all) and comes back whole in the next edit.
+    void studyDataBoxesTakeWhatTheStoreKeeps()
+    {
+        struct Row {
+            const char* box;
+            const char* property;
+            int limit;
+        };
+        static const Row rows[] = {
+            {"edSurname", "patient/surname", 39},
+            {"edName", "patient/name", 39},
+            {"cbGender", "patient/gender", 9},
+            {"edPatientWeight", "patient/weight", 9},
+            {"edPatientHeight", "patient/height", 9},
+            {"edPersonID", "patient/personID", 14},
+            {"edHospitalID", "patient/hospitalID", 14},
+            {"edSocialSecurity", "patient/socialSecurity", 29},
+            {"edPhoneNumber", "patient/phoneNumber", 29},
+            {"edAddress", "patient/address", 39},
+            {"edState", "patient/state", 39},
+            {"edCity", "patient/city", 39},
+            {"cbInstitutionName", "institutionName", 49},
+            {"cbDoctorName", "doctorName", 49},
+            {"cbReferringDoctorName", "referringDoctorName", 49},
+            {"memoIndication", "indication", 99},
+            {"memoTreatment", "treatment", 99},
+            {"memoComments", "comments", 99},
+        };
+        startProgram();
+        TMDIChild* child = openSampleStudy(1);
+        TZALBStudy* study = child->getStudy();
+        MessageRecorder messages;
+        std::map<std::string, QString> typed;
+        whenModal<TFormStudyData>([&typed](TFormStudyData* dialog) {
+            for (const Row& row : rows) {
+                QWidget* box = dialog->findChild<QWidget*>(row.box);
+                QVERIFY2(box, row.box);
+                const bool digits = std::string(row.box).starts_with("edPatient");
+                retype(box, digits ? QString(row.limit + 6, '7') : accented(row.limit + 6));
+                const QString text = boxText(box);
+                QVERIFY2(text.size() == row.limit, qPrintable(QString(row.box) + ": " + text));
+                typed[row.property] = text;
+            }
+            dialog->btOK->click();
+            QVERIFY(!dialog->isVisible());
+        });
+        mainForm->StudyDemo->trigger();
+        QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join(" | ")));
+        const std::string file = uitest::readLatin1File(studyFile(1));
+        for (const Row& row : rows) {
+            const QString stored = QString::fromUtf8(study->getProperty(row.property));
+            QVERIFY2(stored == typed[row.property], qPrintable(QString(row.property) + ": " + stored));
+            // The file keeps the text without its outer blanks.
+            QVERIFY2(file.find(">" + stored.trimmed().toLatin1().toStdString() + "<") != std::string::npos, row.property);
+        }
+
+        // The next edit shows every text whole, and accepting it changes nothing.
+        whenModal<TFormStudyData>([&typed](TFormStudyData* dialog) {
+            for (const Row& row : rows) {
+                const QString shown = boxText(dialog->findChild<QWidget*>(row.box));
+                QVERIFY2(shown == typed[row.property], qPrintable(QString(row.box) + ": " + shown));
+            }
+            dialog->btOK->click();
+        });
+        mainForm->StudyDemo->trigger();
+        for (const Row& row : rows)
+            QVERIFY2(QString::fromUtf8(study->getProperty(row.property)) == typed[row.property], row.property);
+    }
+
+    // A pasted text stops at a memo's limit and keeps what was there.
+    void aMemoKeepsItsTextWhenAPasteOverflows()
+    {
+        startProgram();
+        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
+        TFormStudyData dialog(mainForm, true);
+        QVERIFY(dialog.prepare());
+        dialog.show();
+        retype(dialog.memoComments, "Control en 6 meses");
+        dialog.memoComments->moveCursor(QTextCursor::Start);
+        dialog.memoComments->insertPlainText(accented(150));
+        const QString text = dialog.memoComments->toPlainText();
+        QCOMPARE(text.size(), 99);
+        QVERIFY2(text.endsWith("Control en 6 meses"), qPrintable(text));
+        QCOMPARE(text, accented(99 - 18) + "Control en 6 meses");
+        dialog.reject();
+    }
+
+    // The patient dialog, the letterhead's data and a list entry: each stops
+    // where its record stops.
+    void otherFieldsTakeWhatTheirRecordKeeps()
+    {
+        startProgram();
+        formPatientData->newRecord = true;
+        whenModal<TFormPatientData>([](TFormPatientData* dialog) {
+            const std::pair<QLineEdit*, int> rows[] = {
+                {dialog->edName, 49},        {dialog->edSurname, 49},   {dialog->edGender, 9},
+                {dialog->edBirthDate, 15},   {dialog->edPersonID, 49},  {dialog->edHospitalID, 49},
+                {dialog->edSocialSecurity, 49}, {dialog->edAddress, 49}, {dialog->edCity, 49},
+                {dialog->edState, 49},       {dialog->edPhoneNumber, 49}};
+            for (const auto& [edit, limit] : rows) {
+                retype(edit, accented(60));
+                QVERIFY2(edit->text() == accented(limit), qPrintable(edit->objectName() + ": " + edit->text()));
+            }
+            dialog->btOK->click();
+            QCOMPARE(QString::fromStdString(dialog->record.name), accented(49));
+            QCOMPARE(QString::fromStdString(dialog->record.gender), accented(9));
+        });
+        formPatientData->exec();
+
+        // Two lines of letterhead data: a third line break is not taken, typed or pasted.
+        whenModal<TFormInstitutionDataConfig>([](TFormInstitutionDataConfig* dialog) {
+            dialog->btAdd->click();
+            retype(dialog->editInstitutionName, "Clínica Norte");
+            dialog->memoData->setFocus();
+            typeText(dialog->memoData, "Av. Colón 1200");
+            QTest::keyClick(dialog->memoData, Qt::Key_Return);
+            typeText(dialog->memoData, "Tel. 0351 400-1000");
+            QTest::keyClick(dialog->memoData, Qt::Key_Return);
+            typeText(dialog->memoData, " int. 12");
+            QCOMPARE(dialog->memoData->blockCount(), 2);
+            QCOMPARE(dialog->memoData->toPlainText(), QString("Av. Colón 1200\nTel. 0351 400-1000 int. 12"));
+            dialog->memoData->insertPlainText("\nFax\nmail");
+            QCOMPARE(dialog->memoData->toPlainText(), QString("Av. Colón 1200\nTel. 0351 400-1000 int. 12"));
+            dialog->btOK->click();
+            dialog->btClose->click();
+        });
+        mainForm->ConfigInstitutionData->trigger();
+        const HeadingData& added = zalbDatabase->getHeadings().back();
+        QCOMPARE(added.data0, std::string("Av. Colón 1200"));
+        QCOMPARE(added.data1, std::string("Tel. 0351 400-1000 int. 12"));
+
+        // A list entry is no longer than the box it fills.
+        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
+        TFormStudyData data(mainForm, true);
+        QVERIFY(data.prepare());
+        data.show();
+        for (const auto& [tag, limit] : {std::pair{0, 49}, std::pair{5, 99}}) {
+            whenModal<TFormAuxConfig>([limit](TFormAuxConfig* editor) {
+                editor->btAdd->click();
+                typeText(editor->edAuxItem, accented(limit + 10));
+                QCOMPARE(editor->edAuxItem->text(), accented(limit));
+                editor->btCancel->click();
+            });
+            data.auxButtons[tag]->click();
+        }
+        data.reject();
+    }
+
+    // An entry typed in the list editor and closed with Enter is kept, and
+    // the study data dialog takes it; a blank one is not.
+    void aListEntryEndedWithEnterReachesTheStudyData()
+    {
+        startProgram();
+        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
+        zalbDatabase->getMedications() = {"Enalapril 10 mg"};
+        TFormStudyData dialog(mainForm, true);
+        QVERIFY(dialog.prepare());
+        dialog.show();
+        bool stayedOpen = false;
+        whenModal<TFormAuxConfig>([&stayedOpen](TFormAuxConfig* editor) {
+            QTest::mouseClick(editor->btAdd, Qt::LeftButton);
+            typeText(editor->edAuxItem, "Amlodipina 5 mg");
+            QTest::keyClick(editor->edAuxItem, Qt::Key_Return);
+            stayedOpen = editor->isVisible();
+            QTest::mouseClick(editor->btAdd, Qt::LeftButton);
+            typeText(editor->edAuxItem, "   ");
+            QTest::keyClick(editor->edAuxItem, Qt::Key_Return);
+            editor->lbAuxTable->setCurrentRow(1);
+            QTest::mouseClick(editor->btOK, Qt::LeftButton);
+        });
+        dialog.auxButtons[4]->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(zalbDatabase->getMedications(), (std::vector<std::string>{"Enalapril 10 mg", "Amlodipina 5 mg"}));
+        QCOMPARE(dialog.memoTreatment->toPlainText(), QString("Amlodipina 5 mg"));
+        QVERIFY(uitest::readLatin1File(uitest::storeFolder() / "AUXTABLES").find("Amlodipina 5 mg") != std::string::npos);
+        dialog.reject();
+    }
+
+    // A birth date after today is refused with a message; the dialog stays on
+    // the patient's page with the date in focus. Today is accepted.
+    void aBirthDateAfterTodayIsRefused()
+    {
+        startProgram();
+        TMDIChild* child = openSampleStudy(1);
+        MessageRecorder messages;
+        whenModal<TFormStudyData>([&messages](TFormStudyData* dialog) {
+            dialog->dtBirthDate->setDate(QDate::currentDate().addDays(1));
+            dialog->PageControl->setCurrentWidget(dialog->tsData);
+            QTest::mouseClick(dialog->btOK, Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.last().text, QString("La fecha de nacimiento no puede ser posterior a la fecha actual"));
+            QCOMPARE(dialog->PageControl->currentWidget(), dialog->tsDemo);
+            QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->dtBirthDate));
+            QCOMPARE(dialog->edSurname->text(), QString("García Pérez"));
+            dialog->dtBirthDate->setDate(QDate::currentDate());
+            QTest::mouseClick(dialog->btOK, Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+        mainForm->StudyDemo->trigger();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(QString::fromUtf8(child->getStudy()->getProperty("patient/birthDate")),
+                 QDate::currentDate().toString("dd/MM/yyyy"));
     }
 
     void viewingAStudyOfOneMeasurementRefusesAndKeepsIt()
