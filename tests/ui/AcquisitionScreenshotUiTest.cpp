@@ -8,6 +8,7 @@
 #include "acquisition/FormProtocolEditor.h"
 #include "acquisition/FormSourceConfig.h"
 #include "acquisition/FraAcqFiles.h"
+#include "acquisition/FraConfig.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Registry.h"
 #include "study/ZALBDatabase.h"
@@ -18,11 +19,14 @@
 #include "ui/FormStudyData.h"
 #include "ui/Forms.h"
 #include "ui/MainForm.h"
+#include "study/ZALBStudy.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <fstream>
@@ -125,6 +129,34 @@ private:
         {
             TFormConfig settings(mainForm, TFormConfig::Page::Values);
             save(&settings, "settings-" + suffix);
+        }
+        {
+            // Programming the recorder, kept open on the refused interval.
+            TFormConfig programming(mainForm, TFormConfig::Page::Load);
+            programming.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&programming));
+            programming.FraConfig1->edNombre->setText("GOMEZ ANA");
+            programming.FraConfig1->dtpAwakeInterval->setTime(QTime(0, 0));
+            uitest::MessageRecorder messages;
+            programming.btGrabar->click();
+            QCOMPARE(messages.count(), 1);
+            save(&programming, "recorder-programming-" + suffix);
+        }
+        {
+            // The study data of a sample study, with its body mass index.
+            TZALBStudy* study = zalbDatabase->openStudy(1);
+            mainForm->analyzeStudy(study);
+            mainForm->openStudyWindow(study);
+            bool shot = false;
+            QTimer::singleShot(0, [this, suffix, &shot] {
+                auto* dialog = qobject_cast<TFormStudyData*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                save(dialog, "study-data-" + suffix);
+                shot = true;
+                dialog->reject();
+            });
+            mainForm->StudyDemo->trigger();
+            QVERIFY(shot);
         }
         save(formSourceConfig, "source-" + suffix);
         formSourceConfig->hide();
