@@ -307,14 +307,7 @@ private slots:
         uitest::installSampleStore();
         Registry("Software\\ZALB").eraseSection("FrameConclusion");
     }
-    void cleanup()
-    {
-        if (mainForm)
-            for (QMdiSubWindow* window : mainForm->mdiArea()->subWindowList())
-                if (auto* child = qobject_cast<TMDIChild*>(window->widget()); child && child->getStudy())
-                    child->getStudy()->modified = false;
-        uitest::resetProgram();
-    }
+    void cleanup() { uitest::resetProgramDiscardingChanges(); }
 
     void edgeCasesOfTheView()
     {

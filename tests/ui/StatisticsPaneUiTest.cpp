@@ -85,14 +85,7 @@ private slots:
         mainForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainForm));
     }
-    void cleanup()
-    {
-        if (mainForm)
-            for (QMdiSubWindow* window : mainForm->mdiArea()->subWindowList())
-                if (auto* child = qobject_cast<TMDIChild*>(window->widget()); child && child->getStudy())
-                    child->getStudy()->modified = false;
-        uitest::resetProgram();
-    }
+    void cleanup() { uitest::resetProgramDiscardingChanges(); }
 
     void theTreeScrollsInsteadOfCuttingItsLines()
     {

@@ -206,6 +206,19 @@ QString boxText(QWidget* box)
     return static_cast<QPlainTextEdit*>(box)->toPlainText();
 }
 
+// The new-study dialog with a memory-card recorder (nothing to ask a port), shown.
+std::unique_ptr<TFormStudyData> showNewStudyDialog()
+{
+    zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
+    auto dialog = std::make_unique<TFormStudyData>(mainForm, true);
+    if (!dialog->prepare())
+        return nullptr;
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        return nullptr;
+    return dialog;
+}
+
 TMDIChild* openSampleStudy(int number)
 {
     TZALBStudy* study = zalbDatabase->openStudy(number);
@@ -238,14 +251,7 @@ private slots:
         qputenv("LANG", "es_ES.UTF-8");
         acquisitionSetup().volumeRoots = {};
     }
-    void cleanup()
-    {
-        if (mainForm)
-            for (QMdiSubWindow* window : mainForm->mdiArea()->subWindowList())
-                if (auto* child = qobject_cast<TMDIChild*>(window->widget()); child && child->getStudy())
-                    child->getStudy()->modified = false;
-        uitest::resetProgram();
-    }
+    void cleanup() { uitest::resetProgramDiscardingChanges(); }
 
     void serialRecorderMakesAStudyThatOpens()
     {
@@ -806,12 +812,11 @@ private slots:
     void listButtonsEditTheStoreListsAndFillTheStudy()
     {
         startProgram();
-        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
         zalbDatabase->getMedications() = {"Enalapril 10 mg", "Losartán 50 mg"};
         zalbDatabase->getDoctors() = {"Dr. Molina"};
-        TFormStudyData dialog(mainForm, true);
-        QVERIFY(dialog.prepare());
-        dialog.show();
+        const auto dialogOwner = showNewStudyDialog();
+        QVERIFY(dialogOwner);
+        TFormStudyData& dialog = *dialogOwner;
         whenModal<TFormAuxConfig>([](TFormAuxConfig* editor) {
             QCOMPARE(editor->lbAuxTable->count(), 2);
             editor->lbAuxTable->setCurrentRow(1);
@@ -832,11 +837,9 @@ private slots:
     void patientBoxesFollowTheirRules()
     {
         startProgram();
-        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
-        TFormStudyData dialog(mainForm, true);
-        QVERIFY(dialog.prepare());
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto dialogOwner = showNewStudyDialog();
+        QVERIFY(dialogOwner);
+        TFormStudyData& dialog = *dialogOwner;
         dialog.edPatientWeight->setFocus();
         QTest::keyClicks(dialog.edPatientWeight, "7x0");
         QCOMPARE(dialog.edPatientWeight->text(), QString("70"));
@@ -893,11 +896,9 @@ private slots:
         const QLocale before;
         QLocale::setDefault(QLocale(language == "en" ? QLocale::English : QLocale::Spanish));
         startProgram();
-        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
-        TFormStudyData dialog(mainForm, true);
-        QVERIFY(dialog.prepare());
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto dialogOwner = showNewStudyDialog();
+        QVERIFY(dialogOwner);
+        TFormStudyData& dialog = *dialogOwner;
         retype(dialog.edPatientWeight, "72");
         retype(dialog.edPatientHeight, typed);
         dialog.edSurname->setFocus(); // the index follows the focus leaving the box
@@ -1002,10 +1003,9 @@ private slots:
     void aMemoKeepsItsTextWhenAPasteOverflows()
     {
         startProgram();
-        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
-        TFormStudyData dialog(mainForm, true);
-        QVERIFY(dialog.prepare());
-        dialog.show();
+        const auto dialogOwner = showNewStudyDialog();
+        QVERIFY(dialogOwner);
+        TFormStudyData& dialog = *dialogOwner;
         retype(dialog.memoComments, "Control en 6 meses");
         dialog.memoComments->moveCursor(QTextCursor::Start);
         dialog.memoComments->insertPlainText(accented(150));
@@ -1061,10 +1061,9 @@ private slots:
         QCOMPARE(added.data1, std::string("Tel. 0351 400-1000 int. 12"));
 
         // A list entry is no longer than the box it fills.
-        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
-        TFormStudyData data(mainForm, true);
-        QVERIFY(data.prepare());
-        data.show();
+        const auto dataOwner = showNewStudyDialog();
+        QVERIFY(dataOwner);
+        TFormStudyData& data = *dataOwner;
         for (const auto& [tag, limit] : {std::pair{0, 49}, std::pair{5, 99}}) {
             whenModal<TFormAuxConfig>([limit](TFormAuxConfig* editor) {
                 editor->btAdd->click();
@@ -1082,11 +1081,10 @@ private slots:
     void aListEntryEndedWithEnterReachesTheStudyData()
     {
         startProgram();
-        zalbDatabase->writeConfigString("acquisition/sourceName", "qzt01");
         zalbDatabase->getMedications() = {"Enalapril 10 mg"};
-        TFormStudyData dialog(mainForm, true);
-        QVERIFY(dialog.prepare());
-        dialog.show();
+        const auto dialogOwner = showNewStudyDialog();
+        QVERIFY(dialogOwner);
+        TFormStudyData& dialog = *dialogOwner;
         bool stayedOpen = false;
         whenModal<TFormAuxConfig>([&stayedOpen](TFormAuxConfig* editor) {
             QTest::mouseClick(editor->btAdd, Qt::LeftButton);

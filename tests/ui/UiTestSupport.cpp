@@ -3,11 +3,15 @@
 #include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "study/ZALBDatabase.h"
+#include "study/ZALBStudy.h"
 #include "tests/support/TestEnv.h"
 #include "ui/FormOpenStudy.h"
 #include "ui/Forms.h"
+#include "ui/MDIChild.h"
 #include "ui/MainForm.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -40,6 +44,15 @@ void installSampleStore()
     std::filesystem::create_directories(storeFolder());
     for (const auto& entry : std::filesystem::directory_iterator(zalb::test::sourceDir() / "samples" / "ZALBDB"))
         std::filesystem::copy_file(entry.path(), storeFolder() / entry.path().filename());
+}
+
+void resetProgramDiscardingChanges()
+{
+    if (ui::mainForm)
+        for (QMdiSubWindow* window : ui::mainForm->mdiArea()->subWindowList())
+            if (auto* child = qobject_cast<ui::TMDIChild*>(window->widget()); child && child->getStudy())
+                child->getStudy()->modified = false;
+    resetProgram();
 }
 
 std::string readLatin1File(const std::filesystem::path& path)

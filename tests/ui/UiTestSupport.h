@@ -47,6 +47,9 @@ void clearSettings();
 
 // Destroys the windows and the store of an earlier test.
 void resetProgram();
+// The same, after dropping what the study windows have not saved, so that no
+// close question is asked when a test ends.
+void resetProgramDiscardingChanges();
 
 std::string readLatin1File(const std::filesystem::path& path);
 
