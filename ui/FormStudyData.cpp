@@ -115,7 +115,7 @@ QChar decimalSeparator()
 }
 
 // A weight or height text as a finite number; false when it is none. Either
-// separator reads, so a text typed under another language still counts.
+// separator reads, so a text stored under another locale still counts.
 bool readMeasure(const QString& text, double& value)
 {
     QString plain = text.trimmed();

@@ -1013,6 +1013,12 @@ private slots:
         QCOMPARE(text.size(), 99);
         QVERIFY2(text.endsWith("Control en 6 meses"), qPrintable(text));
         QCOMPARE(text, accented(99 - 18) + "Control en 6 meses");
+        // Undoing steps back through what was typed, never past the limit.
+        dialog.memoComments->setFocus();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(dialog.memoComments, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(dialog.memoComments->toPlainText().size() <= 99, qPrintable(dialog.memoComments->toPlainText()));
+        }
         dialog.reject();
     }
 
