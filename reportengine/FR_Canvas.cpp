@@ -150,6 +150,7 @@ struct TfrCanvas::FontCache {
     TfrCanvasFont currentFont;
     std::int32_t currentExtra = 0;
     bool valid = false;
+    std::size_t measured = 0;
 
     static std::string key(const TfrCanvasFont& f, std::int32_t extra)
     {
@@ -472,6 +473,11 @@ const QFont& TfrCanvas::CurrentQtFont()
     return fonts_->current->font;
 }
 
+std::size_t TfrCanvas::TextsMeasured() const
+{
+    return fonts_->measured;
+}
+
 const QFontMetricsF& TfrCanvas::Metrics()
 {
     applyFont();
@@ -498,6 +504,7 @@ std::int32_t TfrCanvas::TextWidthQt(const QString& text)
         e.widths.clear();
     const auto w = static_cast<std::int32_t>(std::nearbyint(e.metrics->horizontalAdvance(text)));
     e.widths.insert(text, w);
+    ++fonts_->measured;
     return w;
 }
 
@@ -530,6 +537,23 @@ void TfrCanvas::drawTextAt(std::int32_t x, std::int32_t y, std::string_view text
     painter_->rotate(-Font.Orientation / 10.0);
     painter_->drawText(QPointF(0, ascent), qtext(text));
     painter_->restore();
+}
+
+void frShrinkFontToFit(TfrCanvas& canvas, std::string_view text, std::int32_t extent)
+{
+    if (canvas.Font.PixelHeight <= 1 || canvas.TextWidth(text) <= extent)
+        return;
+    // fits: a height at which the text fits (or 1); tooWide: one at which it does not.
+    std::int32_t fits = 1, tooWide = canvas.Font.PixelHeight;
+    while (tooWide - fits > 1) {
+        const std::int32_t middle = fits + (tooWide - fits) / 2;
+        canvas.Font.PixelHeight = middle;
+        if (canvas.TextWidth(text) <= extent)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    canvas.Font.PixelHeight = fits;
 }
 
 void TfrCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)

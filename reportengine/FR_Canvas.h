@@ -76,6 +76,13 @@ QColor frQtColor(std::int32_t color);
 std::uint32_t frSystemColor(std::uint32_t index);
 
 class TfrMetafile;
+class TfrCanvas;
+
+// Makes the canvas font smaller until `text` is no wider than `extent`: the
+// largest pixel height up to the current one at which it fits, one pixel when
+// none does. Widths grow with the height, so bisection over the heights finds
+// that size with at most a dozen fonts measured.
+void frShrinkFontToFit(TfrCanvas& canvas, std::string_view text, std::int32_t extent);
 
 class TfrCanvas {
 public:
@@ -175,6 +182,8 @@ public:
 
     // The Qt font of Font with the current spacing; metrics cached per font.
     const QFont& CurrentQtFont();
+    // Number of texts this canvas has measured so far (widths it had not cached).
+    std::size_t TextsMeasured() const;
     const QFontMetricsF& Metrics();
 
 private:

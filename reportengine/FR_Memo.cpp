@@ -54,34 +54,6 @@ void appendLines(TfrStrings& list, const std::string& text)
         list.push_back(text.substr(start));
 }
 
-// Makes the canvas font one pixel smaller at a time until `text` is no
-// wider than `extent` (or the font is one pixel high). A far too wide text
-// first jumps to the proportional size and climbs back while it fits, which
-// ends at the same size with few measurements.
-void shrinkToFit(TfrCanvas& c, const std::string& text, std::int32_t extent)
-{
-    std::int32_t width = c.TextWidth(text);
-    if (width <= extent || c.Font.PixelHeight <= 1)
-        return;
-    if (width > 2 * std::max(extent, 1) && c.Font.PixelHeight > 8) {
-        const std::int32_t start = c.Font.PixelHeight;
-        c.Font.PixelHeight = std::max<std::int32_t>(
-            1, static_cast<std::int32_t>(static_cast<std::int64_t>(start) * std::max(extent, 0) / width));
-        while (c.Font.PixelHeight < start) {
-            ++c.Font.PixelHeight;
-            if (c.TextWidth(text) > extent) {
-                --c.Font.PixelHeight;
-                break;
-            }
-        }
-        width = c.TextWidth(text);
-    }
-    while (width > extent && c.Font.PixelHeight > 1) {
-        --c.Font.PixelHeight;
-        width = c.TextWidth(text);
-    }
-}
-
 std::int32_t spaceCount(std::string_view s)
 {
     return static_cast<std::int32_t>(std::count(s.begin(), s.end(), ' '));
@@ -411,7 +383,7 @@ void TfrMemoView::ShowMemo()
             } else {
                 AssignFont(c);
                 const std::int32_t ext = frRound(t.Width * ScaleX);
-                shrinkToFit(c, t.Text, ext);
+                frShrinkFontToFit(c, t.Text, ext);
                 switch (Adjust & 3) {
                 case 1: x = Left + Width - GapX - ext - 1; break;
                 case 2: x = Left + GapX + (Width - 2 * GapX - ext) / 2; break;
