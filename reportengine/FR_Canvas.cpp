@@ -12,6 +12,7 @@
 #include <QPicture>
 #include <QRegion>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -31,8 +32,27 @@ bool isNone(std::int32_t color)
     return color == clNone;
 }
 
-QRect qrect(const TfrRect& r)
+std::int32_t onDevice(std::int32_t v)
 {
+    return frOnDevice(v);
+}
+
+TfrRect onDevice(const TfrRect& r)
+{
+    return {onDevice(r.Left), onDevice(r.Top), onDevice(r.Right), onDevice(r.Bottom)};
+}
+
+void onDevice(std::int32_t& left, std::int32_t& top, std::int32_t& right, std::int32_t& bottom)
+{
+    left = onDevice(left);
+    top = onDevice(top);
+    right = onDevice(right);
+    bottom = onDevice(bottom);
+}
+
+QRect qrect(const TfrRect& box)
+{
+    const TfrRect r = onDevice(box);
     return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
 
@@ -251,7 +271,7 @@ void TfrCanvas::applyPen()
         return;
     }
     QPen pen(frQtColor(Pen.Color));
-    pen.setWidth(std::max(1, Pen.Width));
+    pen.setWidth(std::clamp(Pen.Width, 1, frMaxPenWidth));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     const QVector<qreal> dashes = dashesOf(Pen.Style);
@@ -295,6 +315,7 @@ void TfrCanvas::LineTo(std::int32_t x, std::int32_t y)
 
 void TfrCanvas::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
+    onDevice(x1, y1, x2, y2);
     if (!penVisible() || (x1 == x2 && y1 == y2))
         return;
     applyPen();
@@ -364,6 +385,7 @@ void TfrCanvas::Polygon(const std::vector<std::pair<std::int32_t, std::int32_t>>
 
 void TfrCanvas::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
 {
+    onDevice(left, top, right, bottom);
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
@@ -385,8 +407,9 @@ void TfrCanvas::Rectangle(std::int32_t left, std::int32_t top, std::int32_t righ
     painter_->drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
 }
 
-void TfrCanvas::FillRect(const TfrRect& r)
+void TfrCanvas::FillRect(const TfrRect& box)
 {
+    const TfrRect r = onDevice(box);
     if (r.Right <= r.Left || r.Bottom <= r.Top || !brushVisible())
         return;
     const QRect q(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
@@ -402,6 +425,7 @@ void TfrCanvas::FillRect(const TfrRect& r)
 void TfrCanvas::RoundRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                           std::int32_t cornerWidth, std::int32_t cornerHeight)
 {
+    onDevice(left, top, right, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
     applyPen();
@@ -412,6 +436,7 @@ void TfrCanvas::RoundRect(std::int32_t left, std::int32_t top, std::int32_t righ
 
 void TfrCanvas::Ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
 {
+    onDevice(left, top, right, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
     applyPen();
@@ -422,6 +447,7 @@ void TfrCanvas::Ellipse(std::int32_t left, std::int32_t top, std::int32_t right,
 void TfrCanvas::Pie(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t x1,
                     std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
+    onDevice(left, top, right, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
     const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
@@ -702,8 +728,9 @@ void TfrCanvas::SetClipRegion(const std::vector<TfrRect>& region)
 
 // ---- pictures ----------------------------------------------------------------------
 
-void TfrCanvas::StretchDraw(const TfrRect& r, const QImage& image)
+void TfrCanvas::StretchDraw(const TfrRect& box, const QImage& image)
 {
+    const TfrRect r = onDevice(box);
     if (image.isNull() || r.Right <= r.Left || r.Bottom <= r.Top)
         return;
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -727,8 +754,9 @@ void TfrCanvas::PatternFill(const TfrRect& r, const TfrBitmap8x8& pattern)
     Brush = saved;
 }
 
-void TfrCanvas::StretchDraw(const TfrRect& r, const TfrMetafile& metafile)
+void TfrCanvas::StretchDraw(const TfrRect& box, const TfrMetafile& metafile)
 {
+    const TfrRect r = onDevice(box);
     if (metafile.Width() <= 0 || metafile.Height() <= 0 || r.Right <= r.Left || r.Bottom <= r.Top)
         return;
     painter_->save();

@@ -62,6 +62,15 @@ struct TfrCanvasFont {
 
 // The largest font drawn, in pixels (a hostile record's size is cut to it).
 constexpr std::int32_t kMaxFontPixels = 2048;
+// Device coordinates are kept within +-2^28 pixels, far beyond any page or
+// screen, so a box's width, height and last pixel (and Qt's own) fit in int.
+constexpr std::int32_t frMaxDeviceCoordinate = 1 << 28;
+constexpr std::int32_t frOnDevice(std::int32_t v)
+{
+    return v < -frMaxDeviceCoordinate ? -frMaxDeviceCoordinate : v > frMaxDeviceCoordinate ? frMaxDeviceCoordinate : v;
+}
+// The widest pen drawn (Qt's own limit).
+constexpr std::int32_t frMaxPenWidth = (1 << 15) - 1;
 // round(size x ppi / 72) with ties to even: the pixel height of a point size.
 std::int32_t frFontPixels(double points, double ppi);
 // The canvas font of a report font at a pixel height.
