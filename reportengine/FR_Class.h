@@ -295,7 +295,8 @@ public:
     std::shared_ptr<const QImage> Image() const { return image_; }
 
     void Clear();
-    // Decodes `bytes` as a graphic of `kind`; raises zalb::Failure when it does not decode.
+    // Decodes `bytes` as a graphic of `kind`; raises zalb::Failure when it does not
+    // decode or its header claims more than zalb::kMaxPicturePixels.
     void LoadFromData(TfrPictureKind kind, std::string bytes);
     // Detects the kind from the bytes (BMP, ICO, JPEG, enhanced or placeable metafile).
     void LoadFromBytes(std::string bytes);
