@@ -4,6 +4,7 @@
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
 #include "pdf/Rtf2pdf.h"
+#include "platform/Pictures.h"
 #include "platform/RichText.h"
 #include "report/frepCustomGraphicView.h"
 #include "reportengine/FR_Canvas.h"
@@ -79,7 +80,7 @@ std::unique_ptr<TPdfImage> chartImage(TfrCustomGraphicView& view)
     const double perUnit = 300 / 25.4 * (1 / 3.6);
     const int width = static_cast<int>(std::trunc(perUnit * view.Width));
     const int height = static_cast<int>(std::trunc(perUnit * view.Height));
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || !zalb::picturePixelsFit(width, height))
         return nullptr;
     QImage bitmap(width, height, QImage::Format_RGB32);
     bitmap.setDotsPerMeterX(11811); // 300 dots per inch

@@ -1,6 +1,7 @@
 #include "report/frepCustomGraphicView.h"
 
 #include "charts/ChartStudy.h"
+#include "platform/Pictures.h"
 #include "reportengine/FR_Canvas.h"
 #include "study/Signal.h"
 #include "study/ZALBAnalyzer.h"
@@ -116,7 +117,8 @@ void TfrCustomGraphicView::Draw(TfrCanvas& canvas)
 {
     BeginDraw(&canvas);
     CalcGaps();
-    if (Width > 0 && Height > 0) {
+    // A chart object larger than any picture may be draws its frame only.
+    if (Width > 0 && Height > 0 && zalb::picturePixelsFit(Width, Height)) {
         // One drawing layer for every surface: the chart's own picture at the
         // device's size and resolution.
         QImage picture(Width, Height, QImage::Format_RGB32);

@@ -1,4 +1,6 @@
 // Pixels of DrawToBitmap pictures against the charts' own rules.
+#include "pdf/PdfDoc.h"
+#include "report/fr_e_pdf_3.h"
 #include "report/frepCorrelView.h"
 #include "report/frepCosinorView.h"
 #include "report/frepHistogramView.h"
@@ -550,6 +552,32 @@ TEST(ChartDrawing, DrawOnAnEngineCanvasMatchesDrawToBitmap)
     EXPECT_EQ(page.copy(65, 47, 600, 240), alone);
     EXPECT_EQ(reporttest::colourAt(page, 64, 47), 0xFF00FFu) << "nothing outside the object";
     EXPECT_EQ(reporttest::colourAt(page, 665, 47), 0xFF00FFu);
+}
+
+// A chart object far larger than a page (bounds a prepared page may hold)
+// makes no picture larger than a picture may be: the preview draws its frame
+// only and the PDF export leaves it out.
+TEST(ChartDrawing, AChartFarLargerThanAPageMakesNoHugePicture)
+{
+    Pressures p;
+    TfrZALBView view;
+    view.setStudy(&p.s.study);
+    view.setValueLimits(0, 260);
+    view.copyStudyData();
+    view.SetBounds(0, 0, 1000000, 1000000);
+    view.FrameTyp = 0xF;
+    EXPECT_EQ(zalb::report::chartImage(view), nullptr);
+
+    TfrStateScope scope(TfrStateScope::Start::Clean);
+    frCur().DocMode = dmPrinting;
+    QImage page(60, 60, QImage::Format_RGB32);
+    page.fill(Qt::magenta);
+    {
+        TfrCanvas canvas(page);
+        view.Draw(canvas);
+    }
+    EXPECT_EQ(reporttest::colourAt(page, 0, 0), 0x000000u) << "the frame";
+    EXPECT_EQ(reporttest::colourAt(page, 30, 30), 0xFF00FFu) << "no chart picture";
 }
 
 } // namespace
