@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -211,5 +212,112 @@ TEST_F(ReportLayout, WidestValuesFitTheirBoxes)
                                                     << memo->Left << ", " << memo->Top << "): " << why;
         }
         EXPECT_GT(boxes, 0) << field;
+    }
+}
+
+// ---- the data table of long studies, in the PDF file ------------------------------
+
+namespace {
+
+// `count` measurements every `minutes` from 08:00 of 2024-01-01, none rejected.
+struct LongStudy {
+    reporttest::TestStudy s;
+    std::unique_ptr<TXmlFileZALBReportData> data;
+    LongStudy(int count, double minutes)
+    {
+        data = std::make_unique<TXmlFileZALBReportData>(
+            (zalb::test::freshFolder("report-data") / "study.report").string().c_str(), true);
+        s.study.setReportData(data.get());
+        s.study.setRecordingDateTime("20240101080000");
+        s.study.setSpecialTimeInit("12:00");
+        s.study.setSpecialTimeEnd("14:00");
+        s.study.setProperty("patient/name", "Ana");
+        s.study.setProperty("patient/surname", "Pérez");
+        for (int k = 0; k < count; ++k) {
+            const double hour = 8 + k * minutes / 60;
+            const double h = std::fmod(hour, 24.0);
+            const bool asleep = h >= 23 || h < 7;
+            s.add(at(hour), (asleep ? 112 : 136) + k % 7, (asleep ? 66 : 84) + k % 5, (asleep ? 58 : 72) + k % 3);
+        }
+        s.analyse();
+    }
+};
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// The PDF's pages as pdftotext lays them out, after qpdf accepted the file.
+std::vector<std::string> pdfPages(const std::filesystem::path& pdf)
+{
+    const auto check = zalb::test::runCommand("qpdf --check " + quoted(pdf) + " 2>&1");
+    EXPECT_EQ(check.status, 0) << check.output;
+    const auto text = zalb::test::runCommand("pdftotext -layout " + quoted(pdf) + " - 2>&1");
+    EXPECT_EQ(text.status, 0) << text.output;
+    std::vector<std::string> pages;
+    std::string page;
+    for (const char c : text.output) {
+        if (c == '\f') {
+            pages.push_back(page);
+            page.clear();
+        } else {
+            page += c;
+        }
+    }
+    return pages;
+}
+
+std::filesystem::path exportPdf(TFormZALBReport& form, const std::string& name)
+{
+    const std::filesystem::path pdf = zalb::test::freshFolder("pdf-" + name) / (name + ".pdf");
+    form.report->ExportTo<TfrPDFExportFilter2>(pdf.string());
+    std::filesystem::create_directories(std::filesystem::current_path() / "report-pictures");
+    std::filesystem::copy_file(pdf, std::filesystem::current_path() / "report-pictures" / (name + ".pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    return pdf;
+}
+
+} // namespace
+
+TEST_F(ReportLayout, RowNumbersPrintWholeAtTheStartOfTheirRows)
+{
+    Store store;
+    struct Row {
+        int count;
+        double minutes;
+        std::vector<int> rowsPerPage; // of the data-table pages, the last one apart
+    };
+    // Page 1 holds the trend chart above the table; later pages the table only.
+    const std::vector<Row> rows = {{150, 10, {34, 57}}, {2016, 5, {34, 57}}};
+    const std::regex tableRow(R"(^\s*(\S+)\s+\d\d/\d\d/\d{4}\s+\d\d:\d\d\s)");
+    const std::regex digitsOnly(R"(^\s*\d+\s*$)");
+    for (const Row& row : rows) {
+        LongStudy study(row.count, row.minutes);
+        for (const char* section : {"printSeriesGraphic", "printStatistics", "printHistogramGraphic"})
+            study.data->setOption(section, "false");
+        TFormZALBReport form;
+        form.prepareStudyReport(&study.s.study);
+        const std::vector<std::string> pages = pdfPages(exportPdf(form, "rows-" + std::to_string(row.count)));
+        ASSERT_GE(pages.size(), 2u) << row.count;
+        int expected = 1;
+        std::vector<int> perPage;
+        for (std::size_t p = 1; p < pages.size(); ++p) {
+            std::istringstream lines(pages[p]);
+            int onPage = 0;
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_FALSE(std::regex_match(line, digitsOnly))
+                    << row.count << ", page " << p + 1 << ": a line of digits alone: \"" << line << "\"";
+                std::smatch m;
+                if (!std::regex_search(line, m, tableRow))
+                    continue;
+                EXPECT_EQ(m[1].str(), std::to_string(expected)) << row.count << ", page " << p + 1 << ": " << line;
+                ++expected;
+                ++onPage;
+            }
+            perPage.push_back(onPage);
+        }
+        EXPECT_EQ(expected - 1, row.count) << row.count;
+        ASSERT_GE(perPage.size(), 2u) << row.count;
+        EXPECT_EQ(perPage[0], row.rowsPerPage[0]) << row.count << ": rows on the chart's page";
+        for (std::size_t p = 1; p + 1 < perPage.size(); ++p)
+            EXPECT_EQ(perPage[p], row.rowsPerPage[1]) << row.count << ": rows on page " << p + 2;
     }
 }
