@@ -321,3 +321,258 @@ TEST_F(ReportLayout, RowNumbersPrintWholeAtTheStartOfTheirRows)
             EXPECT_EQ(perPage[p], row.rowsPerPage[1]) << row.count << ": rows on page " << p + 2;
     }
 }
+
+// ---- histograms: one axis, every bar below its title -------------------------------
+
+namespace {
+
+// 300 dots per inch of a size in report units, as the PDF draws its charts.
+int exportPixels(int units) { return static_cast<int>(300 / 25.4 * (1 / 3.6) * units); }
+
+QImage exported(TfrCustomGraphicView& view)
+{
+    QImage picture(exportPixels(view.Width), exportPixels(view.Height), QImage::Format_RGB32);
+    view.DrawToBitmap(picture);
+    return picture;
+}
+
+// A day and a night: `clustered` of the night's 100 measurements share one
+// reading (so one class of every column), the others spread over many
+// classes, as the 45 of the day do.
+struct ClusteredStudy {
+    reporttest::TestStudy s;
+    explicit ClusteredStudy(int clustered)
+    {
+        int spread = 0;
+        const auto spreadOne = [&](double hour) {
+            const int i = spread++;
+            s.add(at(hour), 120 + (i * 7) % 80, 72 + (i * 3) % 40, 66 + (i * 5) % 50);
+        };
+        for (int k = 0; k < 45; ++k)
+            spreadOne(8 + k / 3.0);
+        for (int k = 0; k < 100; ++k) {
+            const double hour = 23 + k * 4.8 / 60;
+            if ((k * clustered) / 100 != ((k + 1) * clustered) / 100)
+                s.add(at(hour), 112, 68, 60);
+            else
+                spreadOne(hour);
+        }
+        s.analyse();
+    }
+};
+
+struct HistogramName {
+    std::string name;
+    int x, y;
+};
+
+std::vector<HistogramName> histogramNames()
+{
+    std::vector<HistogramName> names;
+    const std::vector<std::pair<const char*, int>> periods = {{"All", 72}, {"Awake", 233}, {"Asleep", 394}, {"Extra", 555}};
+    const std::vector<std::pair<const char*, int>> variables = {{"PS", 95},  {"PD", 246}, {"FC", 397},
+                                                                {"PAM", 547}, {"PP", 698}, {"DP", 849}};
+    for (const auto& [period, x] : periods)
+        for (const auto& [variable, y] : variables)
+            names.push_back({std::string(variable) + "Histo" + period, x, y});
+    return names;
+}
+
+// The chart entered as the report enters its run-time copy of the template's.
+template <class View>
+std::unique_ptr<View> entered(TFormZALBReport& form, const std::string& name, int x, int y, int w, int h)
+{
+    auto view = std::make_unique<View>();
+    view->Name = name;
+    view->SetBounds(x, y, w, h);
+    TfrStrings memo;
+    form.reportEnterRect(memo, view.get());
+    return view;
+}
+
+constexpr std::uint32_t barGreen = 0x008000;
+
+} // namespace
+
+TEST_F(ReportLayout, HistogramsShareOneAxisAndKeepEveryBarBelowTheTitle)
+{
+    struct Row {
+        const char* name;
+        int clustered; // percent of the night in one class; 0 none
+        bool keepsTemplateAxis;
+    };
+    const std::vector<Row> rows = {
+        {"60 % of the night in one class", 60, false},
+        {"52 %", 52, false},
+        {"41 %", 41, false},
+        {"bars low", 0, true},
+    };
+    for (const Row& row : rows) {
+        ClusteredStudy study(row.clustered);
+        TFormZALBReport form;
+        form.setStudy(&study.s.study);
+        double top = -1;
+        for (const HistogramName& h : histogramNames()) {
+            auto chart = entered<TfrHistogramView>(form, h.name, h.x, h.y, 158, 142);
+            const std::string where = std::string(row.name) + ", " + h.name;
+            ASSERT_EQ(chart->series.size(), 1u) << where;
+            if (top < 0)
+                top = chart->yMax;
+            EXPECT_EQ(chart->yMax, top) << where << ": one axis for the 24 charts";
+            const QImage picture = exported(*chart);
+            if (h.name == "PSHistoAsleep")
+                reporttest::savePicture(picture, "histogram-" + std::to_string(row.clustered) + "-" + h.name);
+            // The title's own pixels: black here, not black in the same chart
+            // untitled (where a label may take the title's place).
+            const std::string title = chart->title;
+            chart->setTitle("");
+            const QImage untitled = exported(*chart);
+            chart->setTitle(title);
+            int titleBottom = -1;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (reporttest::colourAt(picture, x, y) == 0 && reporttest::colourAt(untitled, x, y) != 0)
+                        titleBottom = y;
+            ASSERT_GT(titleBottom, 0) << where;
+            const zalb::report::ChartRect plot = chart->plotRect;
+            int bars = 0, highest = picture.height();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (reporttest::colourAt(picture, x, y) != barGreen)
+                        continue;
+                    ++bars;
+                    highest = std::min(highest, y);
+                    EXPECT_TRUE(x >= plot.left && x < plot.right && x < picture.width() - 1 && y >= std::max(1, plot.top) &&
+                                y < plot.bottom)
+                        << where << ": a bar pixel at " << x << ", " << y << " outside the plot";
+                }
+            if (h.name.find("Extra") != std::string::npos)
+                continue; // no measurement in the special interval
+            EXPECT_GT(bars, 0) << where;
+            EXPECT_GT(highest, titleBottom) << where << ": the highest bar reaches the title (axis to " << top << ")";
+        }
+        if (row.keepsTemplateAxis) {
+            EXPECT_EQ(top, 46) << row.name;
+        } else {
+            EXPECT_GT(top, 46) << row.name;
+            EXPECT_EQ(std::fmod(top, 10), 0) << row.name << ": axis to " << top;
+        }
+    }
+}
+
+// ---- every chart's labels whole inside the chart -----------------------------------
+
+namespace {
+
+constexpr std::uint32_t outside = 0x123456;
+
+// The chart drawn at `scale` pixels per unit into a picture with a margin
+// of `outside` all round; what the chart draws beyond its own rectangle
+// stays visible there.
+QImage drawnWithMargin(TfrCustomGraphicView& view, double scale, int margin)
+{
+    const int w = exportPixels(view.Width) * scale / (300 / 25.4 * (1 / 3.6));
+    const int h = exportPixels(view.Height) * scale / (300 / 25.4 * (1 / 3.6));
+    QImage picture(w + 2 * margin, h + 2 * margin, QImage::Format_RGB32);
+    picture.fill(zalb::charts::toRgb(outside));
+    const int left = view.Left, top = view.Top, width = view.Width, height = view.Height;
+    view.ScaleX = static_cast<double>(w) / width;
+    view.ScaleY = static_cast<double>(h) / height;
+    view.Left = margin;
+    view.Top = margin;
+    view.Width = w;
+    view.Height = h;
+    zalb::charts::Canvas canvas(picture);
+    view.CustomDraw(canvas);
+    view.Left = left;
+    view.Top = top;
+    view.Width = width;
+    view.Height = height;
+    return picture;
+}
+
+// Ink (black) beyond the chart's rectangle: with the series hidden, the
+// grid's labels. (Data marks at the edge, a curve's last point on the
+// plot's right edge, are hidden by the object's clip.)
+int inkOutside(const QImage& picture, int margin)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool inside =
+                x >= margin && x < picture.width() - margin && y >= margin && y < picture.height() - margin;
+            if (!inside && reporttest::colourAt(picture, x, y) == 0)
+                ++count;
+        }
+    return count;
+}
+
+struct ChartPlace {
+    const char* name;
+    int x, y, w, h;
+};
+
+} // namespace
+
+TEST_F(ReportLayout, EveryChartDrawsItsLabelsWholeInsideItself)
+{
+    struct Row {
+        const char* name;
+        int count;
+        double minutes;
+        double firstHour;
+    };
+    // Recordings whose last time tick falls just inside the right edge.
+    const std::vector<Row> rows = {
+        {"24 hours", 48, 30, 8},
+        {"24 hours to 08:04", 49, 30, 8 + 4.0 / 60},
+        {"7 days", 2016, 5, 8},
+        {"7 days to 12:05", 2016, 5, 12 + 10.0 / 60},
+    };
+    const std::vector<ChartPlace> charts = {
+        {"ZALBGraphic", 76, 120, 633, 266}, {"PSGraphic", 84, 108, 616, 140},  {"DPGraphic", 84, 828, 616, 140},
+        {"PSHistoAll", 72, 95, 158, 142},   {"DPHistoAsleep", 394, 849, 158, 142}, {"CorrelPsPdAll", 76, 102, 208, 208},
+        {"CorrelPdFcNoc", 504, 552, 208, 208},
+    };
+    for (const Row& row : rows) {
+        reporttest::TestStudy s;
+        for (int k = 0; k < row.count; ++k) {
+            const double hour = row.firstHour + k * row.minutes / 60;
+            s.add(at(hour), 120 + k % 40, 75 + k % 20, 60 + k % 30);
+        }
+        s.analyse();
+        TFormZALBReport form;
+        form.setStudy(&s.study);
+        for (const ChartPlace& place : charts) {
+            std::unique_ptr<TfrCustomGraphicView> chart;
+            const std::string name = place.name;
+            const auto hideSeries = [](auto& view) {
+                for (auto& s : view->series)
+                    s.visible = false;
+                return std::move(view);
+            };
+            if (name == "ZALBGraphic") {
+                auto view = entered<TfrZALBView>(form, name, place.x, place.y, place.w, place.h);
+                chart = hideSeries(view);
+            } else if (name.find("Histo") != std::string::npos) {
+                auto view = entered<TfrHistogramView>(form, name, place.x, place.y, place.w, place.h);
+                chart = hideSeries(view);
+            } else if (name.find("Correl") == 0) {
+                auto view = entered<TfrCorrelView>(form, name, place.x, place.y, place.w, place.h);
+                chart = hideSeries(view);
+            } else {
+                auto view = entered<TfrSeriesView>(form, name, place.x, place.y, place.w, place.h);
+                chart = hideSeries(view);
+            }
+            // The preview at 100 % and the PDF's 300 dots per inch.
+            for (const double scale : {1.0, 300 / 25.4 * (1 / 3.6)}) {
+                const int margin = 40;
+                const QImage picture = drawnWithMargin(*chart, scale, margin);
+                EXPECT_EQ(inkOutside(picture, margin), 0)
+                    << row.name << ", " << name << " at " << scale << " pixels per unit: a label beyond the chart";
+                if (scale > 1 && name == "ZALBGraphic")
+                    reporttest::savePicture(picture, "trend-" + std::string(row.name));
+            }
+        }
+    }
+}
