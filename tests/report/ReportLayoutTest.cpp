@@ -576,3 +576,48 @@ TEST_F(ReportLayout, EveryChartDrawsItsLabelsWholeInsideItself)
         }
     }
 }
+
+// ---- the PDF in every report language ------------------------------------------------
+
+TEST_F(ReportLayout, CaptionsAndTheDipLegendReadWholeInThePdfOfEveryLanguage)
+{
+    Store store;
+    // Spanish texts of the template (message ids) that another language made
+    // long, and the dip legend; each must come out on one line of its page.
+    struct Text {
+        const char* msgid;
+        bool summary; // on the summary page, else on the statistics page
+    };
+    const std::vector<Text> texts = {
+        {"Peso", true},          {"Primer medición", true}, {"Ultima medición", true},
+        {"Referido por", true},  {"N° historia clínica", true}, {"Variación relativa presión arterial:", true},
+        {"Variación relativa de tensión arterial:", false},
+        {"0% - <10%", false},    {"10% - <20%", false},     {">= 20%", false},
+    };
+    for (const char* language : {"es", "en", "it", "pt"}) {
+        zalbDatabase->writeConfigString("language/report", language);
+        LongStudy study(48, 30);
+        study.data->setOption("printSeriesGraphic", "false");
+        study.data->setOption("printHistogramGraphic", "false");
+        TFormZALBReport form;
+        form.prepareStudyReport(&study.s.study);
+        const std::vector<std::string> pages = pdfPages(exportPdf(form, std::string("report-") + language));
+        ASSERT_GE(pages.size(), 3u) << language;
+        const std::string statistics = pages.back();
+        zalb::translation::setLanguage(language);
+        for (const Text& t : texts) {
+            const std::string expected = zalb::translation::translateIn(zalb::translation::reportDomain, t.msgid);
+            EXPECT_NE((t.summary ? pages.front() : statistics).find(expected), std::string::npos)
+                << language << ": \"" << expected << "\" not whole on the " << (t.summary ? "summary" : "statistics")
+                << " page";
+        }
+        zalb::translation::setLanguage("es");
+        // The 20 % bound belongs to the extreme dippers only.
+        EXPECT_EQ(statistics.find("> 20%"), std::string::npos) << language;
+        EXPECT_EQ(statistics.find("10% - 20%"), std::string::npos) << language;
+    }
+    zalb::translation::setLanguage("en");
+    EXPECT_EQ(zalb::translation::translateIn(zalb::translation::reportDomain, "Peso"), "Weight");
+    EXPECT_EQ(zalb::translation::translateIn(zalb::translation::reportDomain, "Primer medición"), "First measurement");
+    EXPECT_EQ(zalb::translation::translateIn(zalb::translation::reportDomain, "Ultima medición"), "Last measurement");
+}
