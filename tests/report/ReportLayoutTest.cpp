@@ -289,6 +289,7 @@ TEST_F(ReportLayout, RowNumbersPrintWholeAtTheStartOfTheirRows)
     const std::vector<Row> rows = {{150, 10, {34, 57}}, {2016, 5, {34, 57}}};
     const std::regex tableRow(R"(^\s*(\S+)\s+\d\d/\d\d/\d{4}\s+\d\d:\d\d\s)");
     const std::regex digitsOnly(R"(^\s*\d+\s*$)");
+    zalbDatabase->writeConfigString("language/report", "es");
     for (const Row& row : rows) {
         LongStudy study(row.count, row.minutes);
         for (const char* section : {"printSeriesGraphic", "printStatistics", "printHistogramGraphic"})
@@ -620,4 +621,40 @@ TEST_F(ReportLayout, CaptionsAndTheDipLegendReadWholeInThePdfOfEveryLanguage)
     EXPECT_EQ(zalb::translation::translateIn(zalb::translation::reportDomain, "Peso"), "Weight");
     EXPECT_EQ(zalb::translation::translateIn(zalb::translation::reportDomain, "Primer medición"), "First measurement");
     EXPECT_EQ(zalb::translation::translateIn(zalb::translation::reportDomain, "Ultima medición"), "Last measurement");
+}
+
+TEST_F(ReportLayout, HistogramTitlesFitTheirChartsInEveryLanguage)
+{
+    ClusteredStudy study(0);
+    for (const char* language : {"es", "en", "it", "pt"}) {
+        TFormZALBReport form;
+        form.setStudy(&study.s.study);
+        for (const HistogramName& h : histogramNames()) {
+            // Entered as the preparation enters it: titles in the report domain.
+            zalb::translation::setLanguage(language);
+            zalb::translation::switchDomain(zalb::translation::reportDomain);
+            auto chart = entered<TfrHistogramView>(form, h.name, h.x, h.y, 158, 142);
+            zalb::translation::switchDomain(zalb::translation::defaultDomain);
+            zalb::translation::setLanguage("es");
+            if (std::string(language) == "it" && h.name == "PAMHistoAll") {
+                EXPECT_EQ(chart->title, "Pressione arteriosa media Completo");
+            }
+            for (const double scale : {1.0, 300 / 25.4 * (1 / 3.6)}) {
+                const int margin = 40;
+                const std::string title = chart->title;
+                const QImage titled = drawnWithMargin(*chart, scale, margin);
+                chart->setTitle("");
+                const QImage untitled = drawnWithMargin(*chart, scale, margin);
+                chart->setTitle(title);
+                // The title's ink ends left of the frame's right edge.
+                int right = -1;
+                for (int y = 0; y < titled.height(); ++y)
+                    for (int x = 0; x < titled.width(); ++x)
+                        if (reporttest::colourAt(titled, x, y) == 0 && reporttest::colourAt(untitled, x, y) != 0)
+                            right = std::max(right, x);
+                EXPECT_LT(right, titled.width() - margin - 1)
+                    << language << ", " << h.name << " \"" << title << "\" at " << scale << " pixels per unit";
+            }
+        }
+    }
 }
