@@ -2,7 +2,6 @@
 // its box in each report language, row numbers of long studies, histogram
 // bars below their titles on one shared axis, chart labels inside their
 // charts.
-#include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "report/Frgettext.h"
 #include "report/fZALBReport.h"
@@ -22,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
