@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -192,6 +193,7 @@ TEST_F(ReportLayout, WidestValuesFitTheirBoxes)
         {"[dpMeanAsleep]", "90000"},
         {"[VRTA]", "-100.00%"},
         {"[VRTA_Label]", "Non Dipper"},
+        {"[VRTA_Label]", "Over Dipper"},
         {"[iniDateTime]", "28/12/2026 23:59"},
         {"[endDateTime]", "28/12/2026 23:59"},
         {"[lapseTime]", "168 hs. 00 min."},
@@ -340,8 +342,13 @@ QImage exported(TfrCustomGraphicView& view)
 // classes, as the 45 of the day do.
 struct ClusteredStudy {
     reporttest::TestStudy s;
+    std::unique_ptr<TXmlFileZALBReportData> data;
     explicit ClusteredStudy(int clustered)
     {
+        data = std::make_unique<TXmlFileZALBReportData>(
+            (zalb::test::freshFolder("report-data") / "study.report").string().c_str(), true);
+        s.study.setReportData(data.get());
+        s.study.setRecordingDateTime("20240101080000");
         int spread = 0;
         const auto spreadOne = [&](double hour) {
             const int i = spread++;
@@ -654,5 +661,61 @@ TEST_F(ReportLayout, HistogramTitlesFitTheirChartsInEveryLanguage)
                     << language << ", " << h.name << " \"" << title << "\" at " << scale << " pixels per unit";
             }
         }
+    }
+}
+
+TEST_F(ReportLayout, TheHistogramPageOfThePdfCarriesTheseVeryPictures)
+{
+    Store store;
+    zalbDatabase->writeConfigString("language/report", "es");
+    ClusteredStudy study(60);
+    for (const char* section : {"printZALBGraphic", "printDataTable", "printSeriesGraphic", "printStatistics"})
+        study.data->setOption(section, "false");
+    TFormZALBReport form;
+    form.prepareStudyReport(&study.s.study);
+    const std::filesystem::path pdf = exportPdf(form, "histograms-60");
+    ASSERT_EQ(pdfPages(pdf).size(), 2u);
+    // 24 pictures on page 2, each 300 dots per inch of a 158 x 142 chart.
+    const auto list = zalb::test::runCommand("pdfimages -list " + quoted(pdf));
+    ASSERT_EQ(list.status, 0) << list.output;
+    std::istringstream lines(list.output);
+    int onPage2 = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string page, number, type, width, height;
+        fields >> page >> number >> type >> width >> height;
+        if (page != "2")
+            continue;
+        ++onPage2;
+        EXPECT_EQ(width + "x" + height, std::to_string(exportPixels(158)) + "x" + std::to_string(exportPixels(142)))
+            << line;
+    }
+    ASSERT_EQ(onPage2, 24) << list.output;
+    // In page order, the PDF's pictures are pixel for pixel the charts the
+    // other tests look at.
+    const std::filesystem::path folder = pdf.parent_path();
+    const auto extract = zalb::test::runCommand("cd " + quoted(folder) + " && pdfimages -png -f 2 -l 2 " +
+                                                quoted(pdf.filename()) + " chart");
+    ASSERT_EQ(extract.status, 0) << extract.output;
+    TFormZALBReport entering;
+    entering.setStudy(&study.s.study);
+    const std::vector<HistogramName> names = histogramNames();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        char file[32];
+        std::snprintf(file, sizeof file, "chart-%03zu.png", k);
+        QImage fromPdf(QString::fromStdString((folder / file).string()));
+        ASSERT_FALSE(fromPdf.isNull()) << file;
+        fromPdf = fromPdf.convertToFormat(QImage::Format_RGB32);
+        zalb::translation::switchDomain(zalb::translation::reportDomain);
+        auto chart = entered<TfrHistogramView>(entering, names[k].name, names[k].x, names[k].y, 158, 142);
+        zalb::translation::switchDomain(zalb::translation::defaultDomain);
+        const QImage drawn = exported(*chart);
+        ASSERT_EQ(fromPdf.size(), drawn.size()) << names[k].name;
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += reporttest::colourAt(fromPdf, x, y) != reporttest::colourAt(drawn, x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << names[k].name << ": pixels of the PDF's picture differ";
+        EXPECT_GT(chart->yMax, 46) << names[k].name;
     }
 }
