@@ -242,12 +242,12 @@ void summaryPage(Builder& b)
     b.hline(76, 716, 172, 3);
     captionValue(b, 180, 76, 64, "Paciente", 300, "[demo/patient/name] [demo/patient/surname]");
     captionValue(b, 180, 452, 56, "Fecha", 200, "[recordingDateTime]");
-    captionValue(b, 200, 76, 40, "Sexo", 80, "[demo/patient/gender]");
-    captionValue(b, 200, 204, 40, "Edad", 56, "[demo/patient/age]");
+    captionValue(b, 200, 76, 44, "Sexo", 76, "[demo/patient/gender]");
+    captionValue(b, 200, 204, 44, "Edad", 52, "[demo/patient/age]");
     captionValue(b, 200, 308, 52, "Peso", 64, "[demo/patient/weight]");
     captionValue(b, 200, 432, 64, "Estatura", 212, "[demo/patient/height]");
     captionValue(b, 220, 76, 128, "N° historia clínica", 160, "[demo/patient/hospitalID]");
-    captionValue(b, 220, 372, 120, "Cobertura Médica", 216, "[demo/patient/socialSecurity]");
+    captionValue(b, 220, 372, 128, "Cobertura Médica", 208, "[demo/patient/socialSecurity]");
     captionValue(b, 240, 76, 72, "Dirección", 300, "[demo/patient/address]");
     captionValue(b, 240, 456, 72, "Localidad", 180, "[demo/patient/city]");
     captionValue(b, 260, 76, 72, "Teléfono", 300, "[demo/patient/phoneNumber]");
@@ -257,8 +257,8 @@ void summaryPage(Builder& b)
     captionValue(b, 312, 76, 120, "Referido por", 512, "[demo/referringDoctorName]");
     b.hline(76, 716, 336);
     captionValue(b, 344, 76, 128, "Fecha del estudio", 200, "[recordingDateTime]");
-    captionValue(b, 364, 76, 120, "Primer medición", 104, "[iniDateTime]");
-    captionValue(b, 364, 308, 120, "Ultima medición", 104, "[endDateTime]");
+    captionValue(b, 364, 76, 124, "Primer medición", 100, "[iniDateTime]");
+    captionValue(b, 364, 308, 124, "Ultima medición", 100, "[endDateTime]");
     captionValue(b, 364, 540, 64, "Duración", 104, "[lapseTime]");
     b.hline(76, 716, 389, 3);
 
