@@ -719,3 +719,35 @@ TEST_F(ReportLayout, TheHistogramPageOfThePdfCarriesTheseVeryPictures)
         EXPECT_GT(chart->yMax, 46) << names[k].name;
     }
 }
+
+TEST_F(ReportLayout, ABarTallerThanItsAxisIsClippedToThePlot)
+{
+    // Set up by hand on the template's own axis: the whole night in one class.
+    ClusteredStudy study(100);
+    TfrHistogramView chart;
+    chart.SetBounds(394, 95, 158, 142);
+    chart.setStudy(&study.s.study);
+    chart.setValueLimits(0, 200, 0, 46);
+    chart.setScaleInterval(1.0 / 48, 10);
+    chart.AddSeries("PS", 0x008000, true);
+    chart.setNumberFormat("0");
+    chart.setRange(1);
+    chart.setTitle("Presión Sistólica Sueño");
+    chart.copyStudyData();
+    const QImage picture = exported(chart);
+    const zalb::report::ChartRect plot = chart.plotRect;
+    int bars = 0, outsidePlot = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (reporttest::colourAt(picture, x, y) != barGreen)
+                continue;
+            ++bars;
+            const bool inside = x >= plot.left && x < std::min(plot.right, picture.width() - 1) &&
+                                y >= std::max(plot.top, 1) && y < plot.bottom;
+            outsidePlot += inside ? 0 : 1;
+        }
+    EXPECT_GT(bars, 0);
+    EXPECT_EQ(outsidePlot, 0);
+    // The frame's top row stays black above the bar.
+    EXPECT_EQ(reporttest::colourAt(picture, (plot.left + plot.right) / 2, 0), 0u);
+}
