@@ -242,23 +242,23 @@ void summaryPage(Builder& b)
     b.hline(76, 716, 172, 3);
     captionValue(b, 180, 76, 64, "Paciente", 300, "[demo/patient/name] [demo/patient/surname]");
     captionValue(b, 180, 452, 56, "Fecha", 200, "[recordingDateTime]");
-    captionValue(b, 200, 76, 40, "Sexo", 80, "[demo/patient/gender]");
-    captionValue(b, 200, 204, 40, "Edad", 56, "[demo/patient/age]");
-    captionValue(b, 200, 308, 40, "Peso", 76, "[demo/patient/weight]");
+    captionValue(b, 200, 76, 44, "Sexo", 76, "[demo/patient/gender]");
+    captionValue(b, 200, 204, 44, "Edad", 52, "[demo/patient/age]");
+    captionValue(b, 200, 308, 52, "Peso", 64, "[demo/patient/weight]");
     captionValue(b, 200, 432, 64, "Estatura", 212, "[demo/patient/height]");
     captionValue(b, 220, 76, 128, "N° historia clínica", 160, "[demo/patient/hospitalID]");
-    captionValue(b, 220, 372, 120, "Cobertura Médica", 216, "[demo/patient/socialSecurity]");
+    captionValue(b, 220, 372, 128, "Cobertura Médica", 208, "[demo/patient/socialSecurity]");
     captionValue(b, 240, 76, 72, "Dirección", 300, "[demo/patient/address]");
     captionValue(b, 240, 456, 72, "Localidad", 180, "[demo/patient/city]");
     captionValue(b, 260, 76, 72, "Teléfono", 300, "[demo/patient/phoneNumber]");
     captionValue(b, 260, 456, 72, "Provincia", 180, "[demo/patient/state]");
     b.hline(76, 716, 284);
-    captionValue(b, 292, 76, 100, "Doctor", 532, "[demo/doctorName]");
-    captionValue(b, 312, 76, 100, "Referido por", 532, "[demo/referringDoctorName]");
+    captionValue(b, 292, 76, 120, "Doctor", 512, "[demo/doctorName]");
+    captionValue(b, 312, 76, 120, "Referido por", 512, "[demo/referringDoctorName]");
     b.hline(76, 716, 336);
     captionValue(b, 344, 76, 128, "Fecha del estudio", 200, "[recordingDateTime]");
-    captionValue(b, 364, 76, 112, "Primer medición", 112, "[iniDateTime]");
-    captionValue(b, 364, 308, 112, "Ultima medición", 112, "[endDateTime]");
+    captionValue(b, 364, 76, 124, "Primer medición", 100, "[iniDateTime]");
+    captionValue(b, 364, 308, 124, "Ultima medición", 100, "[endDateTime]");
     captionValue(b, 364, 540, 64, "Duración", 104, "[lapseTime]");
     b.hline(76, 716, 389, 3);
 
@@ -307,8 +307,8 @@ void summaryPage(Builder& b)
     }
 
     b.box(76, 696, 636, 18);
-    b.text(80, 697, 220, 16, "Variación relativa presión arterial:", Role::Caption);
-    b.text(300, 697, 80, 16, "[VRTA]", Role::Mark).Font.Size = 9;
+    b.text(80, 697, 236, 16, "Variación relativa presión arterial:", Role::Caption);
+    b.text(316, 697, 64, 16, "[VRTA]", Role::Mark).Font.Size = 9;
     b.text(400, 697, 190, 16, "Patrón de descenso nocturno:", Role::Caption);
     b.text(590, 697, 118, 16, "[VRTA_Label]", Role::Value);
     b.hline(76, 716, 720);
@@ -338,7 +338,8 @@ void dataPage(Builder& b)
     b.band("CabeceraMaestra1", btMasterHeader, 436, 57, "", 0x0070);
     b.text(76, 440, 400, 20, "Tabla de Datos", Role::Title);
     b.hline(76, 716, 464, 3);
-    const std::array<int, 10> columns = {76, 103, 176, 229, 293, 339, 394, 444, 493, 715};
+    // The number column holds four digits; the comment column gives the room.
+    const std::array<int, 10> columns = {76, 111, 184, 237, 301, 347, 402, 452, 501, 715};
     const std::array<const char*, 9> headings = {"Nº", "Fecha", "Hora", "PS/PD", "FC", "PAM", "PP", "DP", "Comentario"};
     for (std::size_t c = 0; c < headings.size(); ++c)
         b.text(columns[c], 473, columns[c + 1] - columns[c], 16, headings[c], Role::DataHeading);
@@ -351,16 +352,16 @@ void dataPage(Builder& b)
     // Before the row's values: the row of "=" across a rejected measurement.
     // It is wider than its box; from the box's left edge it stays inside the
     // table also where nothing clips it (the PDF file).
-    b.text(77, 497, 416, 13, "[evReject]", Role::EventValue, 0);
-    b.text(80, 497, 21, 13, "[event]", Role::EventCentred);
-    b.text(107, 497, 67, 13, "[evDate]", Role::EventValue);
-    b.text(179, 497, 48, 13, "[evTime]", Role::EventValue);
-    b.text(231, 497, 60, 13, "[evPA]", Role::EventValue);
-    b.text(298, 497, 39, 13, "[evFC]", Role::EventValue);
-    b.text(343, 497, 49, 13, "[evPAM]", Role::EventValue);
-    b.text(397, 497, 45, 13, "[evPP]", Role::EventValue);
-    b.text(447, 497, 44, 13, "[evDP]", Role::EventValue);
-    b.text(497, 497, 215, 13, "[evObs]", Role::EventValue, 0);
+    b.text(77, 497, 424, 13, "[evReject]", Role::EventValue, 0);
+    b.text(78, 497, 31, 13, "[event]", Role::EventCentred);
+    b.text(115, 497, 67, 13, "[evDate]", Role::EventValue);
+    b.text(187, 497, 48, 13, "[evTime]", Role::EventValue);
+    b.text(239, 497, 60, 13, "[evPA]", Role::EventValue);
+    b.text(306, 497, 39, 13, "[evFC]", Role::EventValue);
+    b.text(351, 497, 49, 13, "[evPAM]", Role::EventValue);
+    b.text(405, 497, 45, 13, "[evPP]", Role::EventValue);
+    b.text(455, 497, 44, 13, "[evDP]", Role::EventValue);
+    b.text(505, 497, 207, 13, "[evObs]", Role::EventValue, 0);
 
     pageFooter(b, "Band7");
 }
@@ -417,7 +418,7 @@ void statisticsPage(Builder& b)
     b.band("bandStatistics", btMasterData, 46, 781, "dataSummary");
     b.text(76, 52, 400, 20, "Patrón de descenso nocturno", Role::Title);
     b.hline(76, 716, 76, 3);
-    b.text(188, 84, 260, 16, "Variación relativa de tensión arterial:", Role::Caption);
+    b.text(148, 84, 300, 16, "Variación relativa de tensión arterial:", Role::Caption);
     TfrMemoView& vrta = b.text(448, 84, 84, 16, "[VRTA]", Role::Mark);
     vrta.Font.Name = "Verdana";
     vrta.Font.Size = 10;
@@ -427,9 +428,10 @@ void statisticsPage(Builder& b)
     const std::array<std::array<const char*, 3>, 5> legendRows = {{
         {"Patrón", "Rango", "Diag."},
         {"Riser", "< 0%", "[riser]"},
-        {"Non-Dipper", "0% - 10%", "[non-dipper]"},
-        {"Dipper", "10% - 20%", "[dipper]"},
-        {"Dipper extremo", "> 20%", "[over-dipper]"},
+        // Each bound belongs to the row whose mark it sets.
+        {"Non-Dipper", "0% - <10%", "[non-dipper]"},
+        {"Dipper", "10% - <20%", "[dipper]"},
+        {"Dipper extremo", ">= 20%", "[over-dipper]"},
     }};
     for (std::size_t r = 0; r < legendRows.size(); ++r) {
         const int ry = 112 + static_cast<int>(r) * 17;
@@ -447,29 +449,30 @@ void statisticsPage(Builder& b)
     b.hline(76, 716, 236, 3);
 
     // The counts table.
-    b.text(160, 259, 125, 16, "Muestras", Role::Heading);
+    b.text(150, 259, 135, 16, "Muestras", Role::Heading);
     b.text(285, 259, 220, 16, "Carga (% > mmHg)", Role::Heading);
     b.text(505, 268, 207, 16, "Período", Role::Heading);
-    b.text(160, 280, 70, 16, "Valores", Role::Heading);
+    b.text(150, 280, 80, 16, "Valores", Role::Heading);
     b.text(230, 280, 55, 16, "%", Role::Heading);
     b.text(285, 280, 110, 16, "Sístole", Role::Heading);
     b.text(395, 280, 110, 16, "Diástole", Role::Heading);
     const std::array<int, 4> rowTops = {302, 323, 343, 362};
     const std::array<std::pair<int, const char*>, 5> counts = {{
-        {160, "evVal"}, {230, "evPer"}, {285, "loadSys"}, {395, "loadDia"}, {505, "interval"},
+        {150, "evVal"}, {230, "evPer"}, {285, "loadSys"}, {395, "loadDia"}, {505, "interval"},
     }};
-    const std::array<int, 6> countEdges = {160, 230, 285, 395, 505, 712};
+    // Four-digit counts of a week-long study fit the first column.
+    const std::array<int, 6> countEdges = {150, 230, 285, 395, 505, 712};
     for (std::size_t r = 0; r < kSuffixes.size(); ++r) {
-        b.text(80, rowTops[r], 78, 16, kPeriodCaptions[r], Role::RowCaption);
+        b.text(80, rowTops[r], 68, 16, kPeriodCaptions[r], Role::RowCaption);
         for (std::size_t c = 0; c < counts.size(); ++c)
             b.text(counts[c].first + 4, rowTops[r], countEdges[c + 1] - counts[c].first - 8, 16,
                    "[" + std::string(counts[c].second) + kSuffixes[r] + "]", Role::CountValue);
     }
     b.hline(76, 712, 257);
-    b.hline(160, 505, 278);
+    b.hline(150, 505, 278);
     for (const int ry : {298, 320, 340, 360, 382})
         b.hline(76, 712, ry);
-    for (const int x : {76, 160, 285, 505, 712})
+    for (const int x : {76, 150, 285, 505, 712})
         b.vline(x, 257, 382);
     for (const int x : {230, 395})
         b.vline(x, 278, 382);

@@ -678,7 +678,8 @@ void TFormZALBReport::enterChart(TfrView* view)
                 if (name != std::string(v.name) + "Histo" + std::string(period.name))
                     continue;
                 histogram->setStudy(study);
-                histogram->setValueLimits(0, 200, 0, 46);
+                histogram->setValueLimits(0, 200, 0,
+                                          TfrHistogramView::sharedPercentTop(*study, histogram->Width, histogram->Height, 46));
                 histogram->setScaleInterval(kHalfHour, 10);
                 histogram->AddSeries(v.column, clGreen, true);
                 histogram->setNumberFormat("0");

@@ -149,7 +149,8 @@ void TfrCorrelView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
     valueStrip = l.valueStrip;
     xStrip = l.labelStrip;
     ChartAxes ax = axes();
-    if (!drawFramedGrid(canvas, a, b, c, d, l, ax, xStep, yStep, numberFormat))
+    const int titleLeft = toPixel((c - textWidth(title)) * 0.55 + a, Rounding::truncate);
+    if (!drawFramedGrid(canvas, a, b, c, d, l, ax, xStep, yStep, numberFormat, textBox(titleLeft, b, title)))
         return;
     xScale = ax.xScale;
     yScale = ax.yScale;
@@ -159,7 +160,7 @@ void TfrCorrelView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int d)
         drawText(canvas, toPixel(xStrip.right - 0.1 * c, Rounding::truncate),
                  toPixel(xStrip.bottom - 0.12 * d, Rounding::truncate), series[0].xColumn, false);
     }
-    drawText(canvas, toPixel((c - textWidth(title)) * 0.55 + a, Rounding::truncate), b, title, false);
+    drawText(canvas, titleLeft, b, title, false);
     for (std::size_t s = 0; s < series.size() && s < static_cast<std::size_t>(snapshot.seriesCount); ++s)
         if (series[s].visible)
             drawDots(canvas, s, c, d);

@@ -44,6 +44,17 @@ void ChartAxes::computeScales()
     yScale = (plot.top - plot.bottom) / (yMax - yMin);
 }
 
+bool LabelPlacer::place(const ChartRect& box)
+{
+    if (!bounds_.contains(box))
+        return false;
+    for (const ChartRect& taken : taken_)
+        if (taken.intersects(box))
+            return false;
+    taken_.push_back(box);
+    return true;
+}
+
 int ChartAxes::x(double u) const { return toPixel((u - xMin) * xScale + 0.5, Rounding::truncate) + plot.left; }
 
 int ChartAxes::y(double v) const { return toPixel((v - yMin) * yScale + 0.5, Rounding::truncate) + plot.bottom; }
@@ -205,7 +216,7 @@ QFont TfrCustomGraphicView::ChartFont(double dotsPerInch) const
 
 void TfrCustomGraphicView::drawChart(ChartCanvas& canvas)
 {
-    font_ = ChartFont(dotsPerInch_);
+    selectChartFont();
     drawGraphic(canvas, Left, Top, Width, Height);
 }
 
@@ -242,9 +253,21 @@ void TfrCustomGraphicView::drawText(ChartCanvas& canvas, int x, int y, const std
     canvas.text(x, y, text, color, font);
 }
 
+zalb::report::ChartRect TfrCustomGraphicView::textBox(int x, int y, const std::string& text) const
+{
+    return {x, y, x + textWidth(text), y + textHeight()};
+}
+
+void TfrCustomGraphicView::drawLabel(ChartCanvas& canvas, zalb::report::LabelPlacer& placer, int x, int y,
+                                     const std::string& text, bool opaque) const
+{
+    if (placer.place(textBox(x, y, text)))
+        drawText(canvas, x, y, text, opaque);
+}
+
 bool TfrCustomGraphicView::drawFramedGrid(ChartCanvas& canvas, int a, int b, int c, int d, const Layout& l,
                                           zalb::report::ChartAxes& ax, double xStep, double yStep,
-                                          const std::string& numberFormat) const
+                                          const std::string& numberFormat, const zalb::report::ChartRect& title) const
 {
     using zalb::charts::TColor;
     canvas.fillRect(a, b, a + c, b + d, zalb::charts::clWhite);
@@ -274,6 +297,9 @@ bool TfrCustomGraphicView::drawFramedGrid(ChartCanvas& canvas, int a, int b, int
     const int hT = textHeight();
     const int wL = textWidth("000") + 5;
     const Pen grid{0xD0D0D0, 1};
+    // Labels stay inside the frame.
+    zalb::report::LabelPlacer labels({a + 1, b + 1, a + c - 1, b + d - 1});
+    labels.keepFree(title);
     if (yStep > 0 && std::isfinite(yStep)) {
         const double k = std::floor(hT / (-ax.yScale * yStep));
         const double step = (k + 1) * yStep;
@@ -282,7 +308,7 @@ bool TfrCustomGraphicView::drawFramedGrid(ChartCanvas& canvas, int a, int b, int
             v += step;
         for (int y = ax.y(v); y > l.valueStrip.top; y = ax.y(v)) {
             canvas.line(l.plot.left - 10, y, l.plot.right - 1, y, grid);
-            drawText(canvas, l.valueStrip.left, y - hT / 2, zalb::charts::formatNumber(numberFormat, v), false);
+            drawLabel(canvas, labels, l.valueStrip.left, y - hT / 2, zalb::charts::formatNumber(numberFormat, v), false);
             const double next = v + step;
             if (next == v)
                 break;
@@ -297,7 +323,8 @@ bool TfrCustomGraphicView::drawFramedGrid(ChartCanvas& canvas, int a, int b, int
             u += step;
         for (int x = ax.x(u); x < l.labelStrip.right; x = ax.x(u)) {
             canvas.line(x, l.plot.top + 1, x, l.plot.bottom + 10, grid);
-            drawText(canvas, x - wL / 2, l.labelStrip.bottom - hT, zalb::charts::formatNumber(numberFormat, u), false);
+            drawLabel(canvas, labels, x - wL / 2, l.labelStrip.bottom - hT, zalb::charts::formatNumber(numberFormat, u),
+                      false);
             const double next = u + step;
             if (next == u)
                 break;
@@ -307,7 +334,8 @@ bool TfrCustomGraphicView::drawFramedGrid(ChartCanvas& canvas, int a, int b, int
     return true;
 }
 
-void TfrCustomGraphicView::hatchedRect(ChartCanvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color)
+void TfrCustomGraphicView::hatchedRect(ChartCanvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color,
+                                       const zalb::report::ChartRect& clip)
 {
     if (x1 > x2)
         std::swap(x1, x2);
@@ -315,13 +343,12 @@ void TfrCustomGraphicView::hatchedRect(ChartCanvas& canvas, int x1, int y1, int 
         std::swap(y1, y2);
     if (x2 - x1 < 1 || y2 - y1 < 1)
         return;
-    x1 = std::max(x1, -1);
-    y1 = std::max(y1, -1);
-    x2 = std::min(x2, canvas.width() + 1);
-    y2 = std::min(y2, canvas.height() + 1);
-    for (int y = y1; y < y2; ++y) {
+    // The outline lies on the rectangle's own edges; the clip only hides.
+    const int left = std::max({x1, clip.left, 0}), right = std::min({x2, clip.right, canvas.width()});
+    const int top = std::max({y1, clip.top, 0}), bottom = std::min({y2, clip.bottom, canvas.height()});
+    for (int y = top; y < bottom; ++y) {
         const bool edgeRow = y == y1 || y == y2 - 1;
-        for (int x = x1; x < x2; ++x) {
+        for (int x = left; x < right; ++x) {
             const bool edge = edgeRow || x == x1 || x == x2 - 1;
             // The brush pattern is fixed to the picture: "/" lines 8 pixels apart.
             if (edge || ((x + y) & 7) == 7)

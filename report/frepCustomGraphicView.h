@@ -34,6 +34,29 @@ struct ChartRect {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool empty() const { return right <= left || top >= bottom; }
+    bool contains(const ChartRect& r) const
+    {
+        return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+    }
+    bool intersects(const ChartRect& r) const
+    {
+        return !empty() && !r.empty() && r.left < right && left < r.right && r.top < bottom && top < r.bottom;
+    }
+};
+
+// The axis labels of one drawing: a label is drawn only whole inside the
+// chart and clear of the labels already drawn and of the texts kept free
+// (a title); one that does not fit is left out.
+class LabelPlacer {
+public:
+    explicit LabelPlacer(const ChartRect& bounds) : bounds_(bounds) {}
+    void keepFree(const ChartRect& box) { taken_.push_back(box); }
+    // Takes the box and answers true when it fits; else false.
+    bool place(const ChartRect& box);
+
+private:
+    ChartRect bounds_;
+    std::vector<ChartRect> taken_;
 };
 
 // Axis limits over a plot and the conversion of value pairs to pixels:
@@ -115,14 +138,16 @@ protected:
     Layout layout(int a, int b, int c, int d, const char* widest, bool inset) const;
 
     // The framed grid of the histogram and correlation charts: white framed
-    // rectangle, shaded strips, light grids with labels on both axes. Sets
-    // the scales; false when the ranges or the plot are empty.
+    // rectangle, shaded strips, light grids with labels on both axes, each
+    // label whole inside the frame and clear of `title`. Sets the scales;
+    // false when the ranges or the plot are empty.
     bool drawFramedGrid(zalb::charts::Canvas& canvas, int a, int b, int c, int d, const Layout& layout,
-                        zalb::report::ChartAxes& axes, double xStep, double yStep,
-                        const std::string& numberFormat) const;
+                        zalb::report::ChartAxes& axes, double xStep, double yStep, const std::string& numberFormat,
+                        const zalb::report::ChartRect& title) const;
     // An outlined rectangle x1..x2-1 by y1..y2-1 hatched with lines rising to
-    // the right, gaps left as they are.
-    static void hatchedRect(zalb::charts::Canvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color);
+    // the right, gaps left as they are; nothing of it outside `clip`.
+    static void hatchedRect(zalb::charts::Canvas& canvas, int x1, int y1, int x2, int y2, zalb::charts::TColor color,
+                            const zalb::report::ChartRect& clip);
     // Whether a sample time belongs to the chart period `range` (0 whole,
     // 1 asleep, 2 awake, 3 special) by the analysis' own rule, every night.
     class PeriodTest {
@@ -149,6 +174,13 @@ protected:
     int textHeight(const std::string& text = "1") const;
     void drawText(zalb::charts::Canvas& canvas, int x, int y, const std::string& text, bool opaque,
                   zalb::charts::TColor color = zalb::charts::clBlack, bool bold = false) const;
+    // The box a text takes at (x, y) in the chart font.
+    zalb::report::ChartRect textBox(int x, int y, const std::string& text) const;
+    // An axis label, drawn when the placer finds it room.
+    void drawLabel(zalb::charts::Canvas& canvas, zalb::report::LabelPlacer& placer, int x, int y,
+                   const std::string& text, bool opaque) const;
+    // The chart font of a drawing at `ScaleY` (what drawChart selects).
+    void selectChartFont() { font_ = ChartFont(dotsPerInch_); }
 
     // Stream helpers of the chart blocks (little-endian, fixed text fields in
     // Windows-1252). A reader raises the engine's stream error (zalb::Failure)

@@ -135,43 +135,105 @@ void TfrHistogramView::drawGraphic(ChartCanvas& canvas, int a, int b, int c, int
     valueStrip = l.valueStrip;
     classStrip = l.labelStrip;
     ChartAxes ax = axes();
-    if (!drawFramedGrid(canvas, a, b, c, d, l, ax, xStep, yStep, numberFormat))
+    const zalb::report::ChartRect titleBox = textBox(a + 2, b + 2, title);
+    if (!drawFramedGrid(canvas, a, b, c, d, l, ax, xStep, yStep, numberFormat, titleBox))
         return;
     xScale = ax.xScale;
     yScale = ax.yScale;
     drawText(canvas, a + 2, b + 2, title, false);
+    // The shared axis keeps the bars below the title; the plot inside the
+    // frame is the last guard.
+    const zalb::report::ChartRect clip{plotRect.left, std::max(plotRect.top, b + 1), std::min(plotRect.right, a + c - 1),
+                                       plotRect.bottom};
     for (std::size_t s = 0; s < series.size() && s < static_cast<std::size_t>(snapshot.seriesCount); ++s) {
         if (!series[s].visible)
             continue;
         if (style != 0)
-            drawBar(canvas, s);
+            drawBar(canvas, s, clip);
         else
             drawCurve(canvas, s);
     }
 }
 
-void TfrHistogramView::drawBar(ChartCanvas& canvas, std::size_t s)
+std::array<int, 40> TfrHistogramView::classCounts(const zalb::report::ChartSnapshot& snapshot, const double* row,
+                                                  const char* column, std::uint8_t range, int& total)
 {
-    const ChartAxes ax = axes();
-    const TColor colour = static_cast<TColor>(series[s].color);
-    const double width = std::strcmp(series[s].column, "DP") == 0 ? 500 : 5;
+    const double width = std::strcmp(column, "DP") == 0 ? 500 : 5;
     std::array<int, 40> counters{};
-    int total = 0;
+    total = 0;
     const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
     const PeriodTest inPeriod(range, snapshot);
     for (std::size_t i = 0; i < n; ++i) {
         if (!snapshot.validFlags[i] || !inPeriod(snapshot.times[i]))
             continue;
         // Pulse pressure may be negative: the classes are 0 to 39.
-        const int cls = std::clamp(toPixel(value(s, i) / width, Rounding::truncate), 0, 39);
+        const int cls = std::clamp(toPixel(row[i] / width, Rounding::truncate), 0, 39);
         ++counters[static_cast<std::size_t>(cls)];
         ++total;
     }
+    return counters;
+}
+
+void TfrHistogramView::drawBar(ChartCanvas& canvas, std::size_t s, const zalb::report::ChartRect& clip)
+{
+    const ChartAxes ax = axes();
+    const TColor colour = static_cast<TColor>(series[s].color);
+    int total = 0;
+    const std::array<int, 40> counters = classCounts(
+        snapshot, values.data() + s * static_cast<std::size_t>(snapshot.sampleCount), series[s].column, range, total);
     if (total == 0)
         return;
     for (int j = 0; j < 40; ++j)
         hatchedRect(canvas, ax.x(5.0 * j), plotRect.bottom, ax.x(5.0 * j + 5),
-                    ax.y(100.0 * counters[static_cast<std::size_t>(j)] / total), colour);
+                    ax.y(100.0 * counters[static_cast<std::size_t>(j)] / total), colour, clip);
+}
+
+bool TfrHistogramView::barClearsTitle(double share, double top, int width, int height, double scale)
+{
+    TfrHistogramView probe;
+    probe.ScaleY = scale;
+    probe.selectChartFont();
+    const int w = toPixel(width * scale, Rounding::truncate), h = toPixel(height * scale, Rounding::truncate);
+    ChartAxes ax;
+    ax.xMax = 200;
+    ax.yMax = top;
+    ax.plot = probe.layout(0, 0, w, h, "000", true).plot;
+    if (ax.empty())
+        return true;
+    ax.computeScales();
+    // A free pixel row between the title and the highest bar.
+    return ax.y(share) > probe.titleLine(0);
+}
+
+double TfrHistogramView::sharedPercentTop(const TZALBStudy& study, int width, int height, double top)
+{
+    using zalb::report::chartColumns;
+    zalb::report::ChartSnapshot snapshot;
+    if (!copySnapshot(&study, snapshot, chartColumns.size()))
+        return top;
+    const std::vector<double> rows = sampleRows(study, snapshot, [](std::size_t a) { return chartColumns[a]; });
+    const std::size_t n = static_cast<std::size_t>(snapshot.sampleCount);
+    double highest = 0;
+    for (std::size_t a = 0; a < chartColumns.size(); ++a)
+        for (std::uint8_t range = 0; range <= 3; ++range) {
+            int total = 0;
+            const std::array<int, 40> counts = classCounts(snapshot, rows.data() + a * n, chartColumns[a], range, total);
+            if (total > 0)
+                highest = std::max(highest, 100.0 * *std::max_element(counts.begin(), counts.end()) / total);
+        }
+    // The PDF draws its charts at 300 dots per inch of their report size.
+    constexpr double pdfScale = 300 / 25.4 * (1 / 3.6);
+    const auto clears = [&](double axisTop) {
+        return barClearsTitle(highest, axisTop, width, height, 1.0) &&
+               barClearsTitle(highest, axisTop, width, height, pdfScale);
+    };
+    if (clears(top))
+        return top;
+    double tens = (std::floor(top / 10) + 1) * 10;
+    // A bar of the whole period fits long before a thousand.
+    while (!clears(tens) && tens < 1000)
+        tens += 10;
+    return tens;
 }
 
 void TfrHistogramView::drawCurve(ChartCanvas& canvas, std::size_t s)

@@ -43,12 +43,28 @@ public:
 
     zalb::report::ChartRect plotRect, valueStrip, classStrip;
 
+    // The percentage axis top that the report's histograms of a study share,
+    // one for every column and period: `top` while the highest bar of them
+    // all stays below the title line of a chart `width` x `height` units
+    // big, otherwise the smallest multiple of 10 that keeps it there. Judged
+    // at the report's own scale and at the PDF's 300 dots per inch.
+    static double sharedPercentTop(const TZALBStudy& study, int width, int height, double top);
+
 protected:
     void drawGraphic(zalb::charts::Canvas& canvas, int a, int b, int c, int d) override;
 
 private:
     zalb::report::ChartAxes axes() const;
-    void drawBar(zalb::charts::Canvas& canvas, std::size_t s);
+    // The first pixel row below the title of a chart whose top is `b`.
+    int titleLine(int b) const { return b + 2 + textHeight(); }
+    // Whether a bar of `share` percent on an axis up to `top` ends below the
+    // title line, drawn at `scale` pixels per unit.
+    static bool barClearsTitle(double share, double top, int width, int height, double scale);
+    // Counts of the 40 classes of one value row over the period `range`;
+    // `total` takes the measurements counted.
+    static std::array<int, 40> classCounts(const zalb::report::ChartSnapshot& snapshot, const double* row,
+                                           const char* column, std::uint8_t range, int& total);
+    void drawBar(zalb::charts::Canvas& canvas, std::size_t s, const zalb::report::ChartRect& clip);
     void drawCurve(zalb::charts::Canvas& canvas, std::size_t s);
     double value(std::size_t row, std::size_t i) const
     {

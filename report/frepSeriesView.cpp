@@ -179,6 +179,8 @@ bool TfrSeriesView::drawGrid(ChartCanvas& canvas, int a, int b, int c, int d)
     if (se > ss)
         canvas.fillRect(ax.x(day + ss), plot.top, ax.x(day + se), plot.bottom, specialShade);
 
+    // Every label whole inside the chart, clear of the others.
+    zalb::report::LabelPlacer labels({a, b, a + c, b + d});
     // Value grid: at least one and a half text heights between lines.
     if (yStep > 0 && std::isfinite(yStep)) {
         const int w5 = textWidth("000.0");
@@ -189,7 +191,8 @@ bool TfrSeriesView::drawGrid(ChartCanvas& canvas, int a, int b, int c, int d)
             v += step;
         for (int y = ax.y(v); y > plot.top; y = ax.y(v)) {
             canvas.line(plot.left - 10, y, plot.right, y, dotted);
-            drawText(canvas, valueStrip.left + w5 / 4, y - hT / 2, zalb::charts::formatNumber(numberFormat, v), true);
+            drawLabel(canvas, labels, valueStrip.left + w5 / 4, y - hT / 2, zalb::charts::formatNumber(numberFormat, v),
+                      true);
             if (!advances(v, step))
                 break;
         }
@@ -212,7 +215,7 @@ bool TfrSeriesView::drawGrid(ChartCanvas& canvas, int a, int b, int c, int d)
         t += tick;
     for (int x = ax.x(t); x < plot.right; x = ax.x(t)) {
         canvas.line(x, plot.top, x, plot.bottom + 10, dotted);
-        drawText(canvas, x - wt / 2, timeStrip.bottom - hT, zalb::charts::formatClockTime(t), true);
+        drawLabel(canvas, labels, x - wt / 2, timeStrip.bottom - hT, zalb::charts::formatClockTime(t), true);
         if (!advances(t, tick))
             break;
     }
