@@ -76,7 +76,7 @@ unsigned char intervalByte(TDateTime value, const char* refusal)
 {
     const int minutes = minutesOf(value);
     if (minutes < 1 || minutes > 254)
-        throw zalb::Refusal(zalb::translation::translate(refusal));
+        throw zalb::Refusal(refusal);
     return static_cast<unsigned char>(minutes);
 }
 
@@ -94,7 +94,7 @@ TDateTime getDateTime(const TSerialPortZALBDevice::Header& header, std::size_t o
     try {
         return zalb::datetime::encodeDateTime(b[0] << 8 | b[1], b[2], b[3], b[4], b[5], 0);
     } catch (const zalb::Failure&) {
-        throw zalb::Failure(zalb::translation::translate(what) + " " + std::to_string(b[0] << 8 | b[1]) + "/" + std::to_string(b[2]) +
+        throw zalb::Failure(zalb::Message(what) += " " + std::to_string(b[0] << 8 | b[1]) + "/" + std::to_string(b[2]) +
                             "/" + std::to_string(b[3]) + " " + std::to_string(b[4]) + ":" + std::to_string(b[5]));
     }
 }

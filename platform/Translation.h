@@ -42,4 +42,6 @@ std::string userLanguageVariable();
 } // namespace zalb::translation
 
 // Marks a message id for xgettext without translating it here.
+#ifndef N_
 #define N_(text) text
+#endif
