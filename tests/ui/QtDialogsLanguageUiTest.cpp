@@ -3,6 +3,7 @@
 #include "tests/ui/StoreDialogsSupport.h"
 
 #include "platform/Translation.h"
+#include "tests/support/TestEnv.h"
 #include "study/ZALBDatabase.h"
 
 #include <QDialogButtonBox>
@@ -69,11 +70,21 @@ private slots:
         openDialog.setOption(QFileDialog::DontUseNativeDialog);
         openBox.show();
         openDialog.show();
+        const std::filesystem::path samples = test::freshFolder("qt-dialogs") / "ZALBDB";
+        std::filesystem::copy(test::sourceDir() / "samples" / "ZALBDB", samples);
+        const QString shots = uitest::screenshotFolder();
         for (const Row& row : rows) {
             translation::setLanguage(row.code);
             QApplication::processEvents();
             QCOMPARE(describe(freshTexts()), describe(row.expected));
             QCOMPARE(describe(textsOf(openBox, openDialog)), describe(row.expected));
+
+            QFileDialog shown(nullptr, {}, QString::fromStdString(samples.string()));
+            shown.setOption(QFileDialog::DontUseNativeDialog);
+            shown.resize(720, 440);
+            shown.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&shown));
+            QVERIFY(shown.grab().save(shots + "/qt-file-dialog-" + row.code + ".png"));
         }
     }
 
