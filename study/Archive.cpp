@@ -78,7 +78,8 @@ void TZipFileCreator::SaveToFile(const std::string& zipPath) {
         std::FILE* in = std::fopen(path.c_str(), "rb");
         if (in == nullptr) {
             zipCloseFileInZip(zip);
-            failure = zalb::Message(N_("Cannot write zip file"), {zipPath, zalb::Message(N_("cannot read %s"), {path})});
+            failure = zalb::Message(N_("Cannot write zip file"),
+                                    {zipPath, zalb::Message(N_("cannot read %s"), {path})});
             break;
         }
         for (;;) {
@@ -89,7 +90,8 @@ void TZipFileCreator::SaveToFile(const std::string& zipPath) {
             }
             if (got < block.size()) {
                 if (std::ferror(in))
-                    failure = zalb::Message(N_("Cannot write zip file"), {zipPath, zalb::Message(N_("cannot read %s"), {path})});
+                    failure = zalb::Message(N_("Cannot write zip file"),
+                                            {zipPath, zalb::Message(N_("cannot read %s"), {path})});
                 break;
             }
         }

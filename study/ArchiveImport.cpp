@@ -96,7 +96,8 @@ void TRawFileZALBDatabase::checkStagedStudy(StagedStudy& staged) {
         loadSignal(doc.root());
     } catch (const zalb::Failure& failure) {
         // The temporary name means nothing to the user.
-        throw zalb::Failure(N_("Cannot import %s"), {staged.origin, failure.message().replaced(study->path(), staged.origin.text())});
+        throw zalb::Failure(N_("Cannot import %s"),
+                            {staged.origin, failure.message().replaced(study->path(), staged.origin.text())});
     }
     if (const TempFile* report = find(".report")) {
         try {

@@ -301,7 +301,8 @@ int numberOfStudyFile(const Element& root, const std::string& path, std::vector<
     if (!number)
         return id;
     if (id != 0 && id != *number)
-        warnings.push_back(zalb::Message(N_("%s says it is study %s; it is listed under its name"), {path, std::to_string(id)}));
+        warnings.push_back(
+            zalb::Message(N_("%s says it is study %s; it is listed under its name"), {path, std::to_string(id)}));
     return *number;
 }
 
@@ -321,7 +322,8 @@ void TRawFileZALBDatabase::rebuildStudyIndex() {
         record.id = number;
         record.patientId = number;
         if (record.id == 0) {
-            warnings.push_back(zalb::Message(N_("Left out of the index"), {zalb::Message(N_("%s has no study number"), {path})}));
+            warnings.push_back(
+                zalb::Message(N_("Left out of the index"), {zalb::Message(N_("%s has no study number"), {path})}));
             continue;
         }
         rebuilt.push_back(std::move(record));

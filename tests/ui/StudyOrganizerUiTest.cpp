@@ -314,7 +314,8 @@ private slots:
             organizer->btArchiveLoad->click();
         });
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().text.startsWith("Error al cargar estudio de archivo: No se puede abrir el archivo zip: "),
+        QVERIFY2(messages.last().text.startsWith(
+                     "Error al cargar estudio de archivo: No se puede abrir el archivo zip: "),
                  qPrintable(messages.last().text));
     }
 
