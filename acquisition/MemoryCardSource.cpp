@@ -15,7 +15,7 @@ std::ifstream openFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw zalb::Failure(zalb::translation::translate(cannotOpen));
+        throw zalb::Failure(cannotOpen);
     return in;
 }
 
@@ -116,15 +116,15 @@ void TMemoryCardSource::readData(const std::string& path)
         return; // no whole record
     TDateTime date = 0;
     if (!fileDate(header, date))
-        throw zalb::Failure(zalb::translation::translate("Fecha no válida en el archivo") + " " + path);
+        throw zalb::Failure(zalb::Message(N_("Fecha no válida en el archivo")) += " " + path);
     // Records carry only a time of day: one earlier than the previous record's starts the next day.
     long long day = 0;
     int previousMinute = -1;
     for (; record.size() == recordSize; record = readBytes(in, recordSize)) {
         const unsigned hour = byteAt(record, 0), minute = byteAt(record, 1);
         if (!validTime(hour, minute))
-            throw zalb::Failure(zalb::translation::translate("Hora no válida en el archivo") + " " + path + ": " +
-                                std::to_string(hour) + ":" + std::to_string(minute));
+            throw zalb::Failure(zalb::Message(N_("Hora no válida en el archivo")) +=
+                                " " + path + ": " + std::to_string(hour) + ":" + std::to_string(minute));
         const int minuteOfDay = static_cast<int>(hour * 60 + minute);
         if (minuteOfDay < previousMinute)
             ++day;

@@ -22,7 +22,7 @@ void appendHourMinute(std::string& out, TDateTime value)
 std::string buildProtocolFile(const ProtocolData& data)
 {
     if (data.inflateLimit < 40 || data.inflateLimit > 300)
-        throw zalb::Refusal(zalb::translation::translate("El límite de inflado debe estar entre 40 y 300 mmHg"));
+        throw zalb::Refusal(N_("El límite de inflado debe estar entre 40 y 300 mmHg"));
     std::string out = "ZALB";
     std::string id = zalb::codec::utf8ToLatin1(data.fileId).substr(0, 2);
     id.resize(2, '\0');

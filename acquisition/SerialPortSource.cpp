@@ -69,8 +69,7 @@ void TSerialPortSource::download(zalb::TSerialPort& port, TDateTime clock)
             if (read(port, record, recordSize) == static_cast<int>(recordSize) && record[12] == 1) {
                 // A recorder holding exactly maxRecords is fine; one more means it never stops.
                 if (data.size() >= maxRecords)
-                    throw zalb::Failure(zalb::translation::translate(
-                        "La grabadora envió más de 10000 mediciones; descarga interrumpida"));
+                    throw zalb::Failure(N_("La grabadora envió más de 10000 mediciones; descarga interrumpida"));
                 append(decodeRecord(record, clock));
                 tries = 2;
             } else {

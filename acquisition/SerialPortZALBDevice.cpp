@@ -4,7 +4,6 @@
 #include "acquisition/SourcePortConfig.h"
 #include "platform/Errors.h"
 #include "platform/TextCodec.h"
-#include "platform/Translation.h"
 
 #include <chrono>
 #include <thread>
@@ -92,7 +91,7 @@ TDateTime getDateTime(const TSerialPortZALBDevice::Header& header, std::size_t o
     try {
         return zalb::datetime::encodeDateTime(b[0] << 8 | b[1], b[2], b[3], b[4], b[5], 0);
     } catch (const zalb::Failure&) {
-        throw zalb::Failure(zalb::translation::translate(what) + " " + std::to_string(b[0] << 8 | b[1]) + "/" + std::to_string(b[2]) +
+        throw zalb::Failure(zalb::Message(what) += " " + std::to_string(b[0] << 8 | b[1]) + "/" + std::to_string(b[2]) +
                             "/" + std::to_string(b[3]) + " " + std::to_string(b[4]) + ":" + std::to_string(b[5]));
     }
 }
@@ -247,7 +246,7 @@ std::optional<TSerialPortZALBDevice::RefusedValue> TSerialPortZALBDevice::checkE
 TSerialPortZALBDevice::Block TSerialPortZALBDevice::buildProgrammingBlock(const ExamData& data)
 {
     if (const auto refused = checkExamData(data))
-        throw zalb::Refusal(zalb::translation::translate(refused->message));
+        throw zalb::Refusal(refused->message);
     Block block{};
     block[awakeIntervalOffset] = static_cast<unsigned char>(minutesOf(data.awakeInterval));
     block[asleepIntervalOffset] = static_cast<unsigned char>(minutesOf(data.asleepInterval));

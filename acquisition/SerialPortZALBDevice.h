@@ -74,7 +74,7 @@ public:
     };
     // The first refused value, in block order; nothing when every value fits.
     static std::optional<RefusedValue> checkExamData(const ExamData& data);
-    // Raises zalb::Refusal with the translated message of checkExamData.
+    // Raises zalb::Refusal with the message of checkExamData.
     static Block buildProgrammingBlock(const ExamData& data);
     static ExamData decodeHeader(const Header& header);
 

@@ -49,7 +49,7 @@ struct TimeStamp {
 TimeStamp toTimeStamp(TDateTime value)
 {
     if (!std::isfinite(value) || value <= minDateTime - 1.0 || value >= maxDateTime)
-        throw Failure("Invalid date-time value: " + describeValue(value));
+        throw Failure(N_("Invalid date-time value"), {describeValue(value)});
     const auto msecs = static_cast<std::int64_t>(std::nearbyint(value * static_cast<double>(msecsPerDay)));
     TimeStamp stamp;
     stamp.date = dateDelta + msecs / msecsPerDay; // integer division truncates toward zero
@@ -61,7 +61,7 @@ TimeStamp toTimeStamp(TDateTime value)
 DateParts civilFromDayNumber(std::int64_t dayNumber)
 {
     if (dayNumber <= 0 || dayNumber > 3652059)
-        throw Failure("Date outside 0001-01-01..9999-12-31");
+        throw Failure(N_("Date outside 0001-01-01..9999-12-31"));
     std::int64_t t = dayNumber - 1;
     constexpr std::int64_t d1 = 365, d4 = d1 * 4 + 1, d100 = d4 * 25 - 1, d400 = d100 * 4 + 1;
     int year = 1;
@@ -116,8 +116,8 @@ std::string twoDigits(int value)
 TDateTime encodeDate(int year, int month, int day)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
-        throw Failure("Invalid date: " + std::to_string(year) + "-" + std::to_string(month) + "-" +
-                      std::to_string(day));
+        throw Failure(N_("Invalid date"),
+                      {std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day)});
     }
     std::int64_t dayOfYear = day;
     for (int m = 1; m < month; ++m)
@@ -129,8 +129,8 @@ TDateTime encodeDate(int year, int month, int day)
 TDateTime encodeTime(int hour, int minute, int second, int msec)
 {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999) {
-        throw Failure("Invalid time: " + std::to_string(hour) + ":" + std::to_string(minute) + ":" +
-                      std::to_string(second) + "." + std::to_string(msec));
+        throw Failure(N_("Invalid time"), {std::to_string(hour) + ":" + std::to_string(minute) + ":" +
+                                           std::to_string(second) + "." + std::to_string(msec)});
     }
     const std::int64_t msecs = hour * 3600000LL + minute * 60000LL + second * 1000LL + msec;
     return static_cast<double>(msecs) / static_cast<double>(msecsPerDay);
@@ -185,13 +185,13 @@ TDateTime fromStamp(std::string_view stamp)
     for (char c : stamp)
         digits = digits && isDigit(c);
     if (!digits)
-        throw Failure("Invalid date-time stamp: \"" + std::string(stamp) + "\"");
+        throw Failure(N_("Invalid date-time stamp"), {"\"" + std::string(stamp) + "\""});
     try {
         return encodeDateTime(digitsValue(stamp.substr(0, 4)), digitsValue(stamp.substr(4, 2)),
                               digitsValue(stamp.substr(6, 2)), digitsValue(stamp.substr(8, 2)),
                               digitsValue(stamp.substr(10, 2)), digitsValue(stamp.substr(12, 2)));
     } catch (const Failure&) {
-        throw Failure("Invalid date-time stamp: \"" + std::string(stamp) + "\"");
+        throw Failure(N_("Invalid date-time stamp"), {"\"" + std::string(stamp) + "\""});
     }
 }
 
@@ -207,7 +207,7 @@ std::string toStamp(TDateTime value)
 TDateTime fromHourMinute(std::string_view text)
 {
     // "h:mm", "hh:mm", "h:mm:ss" or "hh:mm:ss".
-    const auto fail = [&]() -> Failure { return Failure("Invalid time: \"" + std::string(text) + "\""); };
+    const auto fail = [&]() -> Failure { return Failure(N_("Invalid time"), {"\"" + std::string(text) + "\""}); };
     const std::size_t colon = text.find(':');
     if (colon != 1 && colon != 2)
         throw fail();

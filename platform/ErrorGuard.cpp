@@ -7,13 +7,23 @@
 
 namespace zalb::ui {
 
+QString translated(const Message& message)
+{
+    return QString::fromStdString(message.text([](const char* msgid) { return translation::translate(msgid); }));
+}
+
+QString errorText(const std::exception& error)
+{
+    return translated(messageOf(error));
+}
+
 bool guarded(QWidget* parent, const char* prefix, const char* unspecified, const std::function<void()>& handler)
 {
     try {
         handler();
         return true;
     } catch (const std::exception& error) {
-        showMessage(parent, tx(prefix) + QString::fromUtf8(error.what()));
+        showMessage(parent, tx(prefix) + errorText(error));
     } catch (...) {
         showMessage(parent, tx(unspecified));
     }

@@ -23,7 +23,7 @@ fs::path homeFolder()
         return home;
     if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
         return entry->pw_dir;
-    throw Failure("No home folder: HOME is not set");
+    throw Failure(N_("No home folder: HOME is not set"));
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the default below home.
@@ -51,9 +51,9 @@ void createFolders(const fs::path& folder)
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        throw Failure("Cannot create folder \"" + folder.string() + "\": " + error.message());
+        throw Failure(N_("Cannot create folder \"%s\""), {folder.string(), error.message()});
     if (!fs::is_directory(folder, error))
-        throw Failure("Cannot create folder \"" + folder.string() + "\": not a folder");
+        throw Failure(N_("Cannot create folder \"%s\": not a folder"), {folder.string()});
 }
 
 } // namespace zalb::folders
@@ -61,9 +61,10 @@ void createFolders(const fs::path& folder)
 namespace zalb {
 namespace {
 
+// `what` names the file with its "%s"; the system's reason follows.
 [[noreturn]] void failFile(const char* what, const fs::path& path, int error)
 {
-    throw Failure(std::string(what) + " \"" + path.string() + "\": " + std::strerror(error));
+    throw Failure(what, {path.string(), std::string(std::strerror(error))});
 }
 
 // Closes and removes the temporary file unless released after the rename.
@@ -106,7 +107,7 @@ std::string tempSuffix()
 void writeFileAtomically(const fs::path& path, std::string_view bytes)
 {
     if (path.filename().empty())
-        throw Failure("Cannot write file \"" + path.string() + "\": not a file name");
+        throw Failure(N_("Cannot write file \"%s\": not a file name"), {path.string()});
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
     int fd = -1;
@@ -119,7 +120,7 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes)
         tempPath = folder / tempName;
         fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt > 100))
-            failFile("Cannot write file", path, errno);
+            failFile(N_("Cannot write file \"%s\""), path, errno);
     }
     TempFile temp(fd, tempPath);
 
@@ -135,35 +136,35 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            failFile("Cannot write file", path, errno);
+            failFile(N_("Cannot write file \"%s\""), path, errno);
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
     if (::fsync(temp.fd()) != 0)
-        failFile("Cannot write file", path, errno);
+        failFile(N_("Cannot write file \"%s\""), path, errno);
     if (const int error = temp.close(); error != 0)
-        failFile("Cannot write file", path, error);
+        failFile(N_("Cannot write file \"%s\""), path, error);
     if (::rename(tempPath.c_str(), path.c_str()) != 0)
-        failFile("Cannot write file", path, errno);
+        failFile(N_("Cannot write file \"%s\""), path, errno);
     temp.release();
 
     // Make the rename itself durable.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
-        failFile("Cannot sync the folder of file", path, errno);
+        failFile(N_("Cannot sync the folder of file \"%s\""), path, errno);
     const int syncResult = ::fsync(dirFd);
     const int syncError = errno;
     ::close(dirFd);
     if (syncResult != 0 && syncError != EINVAL) // EINVAL: the file system cannot sync folders
-        failFile("Cannot sync the folder of file", path, syncError);
+        failFile(N_("Cannot sync the folder of file \"%s\""), path, syncError);
 }
 
 std::string readFile(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        failFile("Cannot read file", path, errno);
+        failFile(N_("Cannot read file \"%s\""), path, errno);
     std::string content;
     char buffer[65536];
     for (;;) {
@@ -175,7 +176,7 @@ std::string readFile(const fs::path& path)
                 continue;
             const int error = errno;
             ::close(fd);
-            failFile("Cannot read file", path, error);
+            failFile(N_("Cannot read file \"%s\""), path, error);
         }
         content.append(buffer, static_cast<std::size_t>(count));
     }

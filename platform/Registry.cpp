@@ -225,7 +225,7 @@ fs::path fileForKey(std::string_view keyPath)
     for (std::size_t i = 1; valid && i < parts.size(); ++i)
         valid = validComponent(parts[i]);
     if (!valid)
-        throw Failure("Unsupported registry key \"" + std::string(keyPath) + "\"");
+        throw Failure(N_("Unsupported registry key \"%s\""), {std::string(keyPath)});
     const std::string app(parts[1]);
     const std::string file(parts.size() == 3 ? parts[2] : parts[1]);
     return folders::configFolder() / app / (file + ".ini");
@@ -236,7 +236,7 @@ IniFile load(const fs::path& path)
     std::error_code error;
     if (!fs::exists(path, error)) {
         if (error)
-            throw Failure("Cannot read file \"" + path.string() + "\": " + error.message());
+            throw Failure(N_("Cannot read file \"%s\""), {path.string(), error.message()});
         return IniFile{};
     }
     return parse(readFile(path));
@@ -259,8 +259,8 @@ void checkNames(const fs::path& path, std::string_view section, std::string_view
     const bool sectionOk = !section.empty() && section.find_first_of("=\n\r") == std::string_view::npos;
     const bool nameOk = name.find_first_of("=\n\r") == std::string_view::npos;
     if (!sectionOk || !nameOk) {
-        throw Failure("Cannot store the value \"" + std::string(name) + "\" of section \"" + std::string(section) +
-                      "\" in \"" + path.string() + "\": the name cannot be written");
+        throw Failure(N_("Cannot store the value \"%s\" of section \"%s\" in \"%s\": the name cannot be written"),
+                      {std::string(name), std::string(section), path.string()});
     }
 }
 
@@ -272,12 +272,12 @@ public:
     {
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0)
-            throw Failure("Cannot open folder \"" + folder.string() + "\": " + std::strerror(errno));
+            throw Failure(N_("Cannot open folder \"%s\""), {folder.string(), std::string(std::strerror(errno))});
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const int error = errno;
                 ::close(fd_);
-                throw Failure("Cannot lock folder \"" + folder.string() + "\": " + std::strerror(error));
+                throw Failure(N_("Cannot lock folder \"%s\""), {folder.string(), std::string(std::strerror(error))});
             }
         }
     }
@@ -356,9 +356,9 @@ void storeValue(const fs::path& path, std::string_view section, std::string_view
     storeValues(path, section, {{std::string(name), std::move(escapedValue)}});
 }
 
-std::string describe(const fs::path& path, std::string_view section, std::string_view name)
+Message describe(const fs::path& path, std::string_view section, std::string_view name)
 {
-    return "\"" + std::string(name) + "\" of section \"" + std::string(section) + "\" in \"" + path.string() + "\"";
+    return Message(N_("\"%s\" of section \"%s\" in \"%s\""), {std::string(name), std::string(section), path.string()});
 }
 
 } // namespace
@@ -372,7 +372,7 @@ std::string Registry::readString(std::string_view section, std::string_view name
     if (line == nullptr)
         return std::string(defaultValue);
     if (isFloat(line->value))
-        throw Failure("The value " + describe(path_, section, name) + " is not a text");
+        throw Failure(N_("The value %s is not a text"), {describe(path_, section, name)});
     return unescape(line->value);
 }
 
@@ -388,7 +388,7 @@ std::int32_t Registry::readInteger(std::string_view section, std::string_view na
     if (line == nullptr)
         return defaultValue;
     if (isFloat(line->value))
-        throw Failure("The value " + describe(path_, section, name) + " is not an integer");
+        throw Failure(N_("The value %s is not an integer"), {describe(path_, section, name)});
     std::int32_t value = 0;
     return parseInteger(unescape(line->value), value) ? value : defaultValue;
 }
@@ -416,7 +416,7 @@ double Registry::readFloat(std::string_view section, std::string_view name, doub
         return defaultValue;
     double value = 0.0;
     if (!isFloat(line->value) || !decodeFloat(line->value, value))
-        throw Failure("The value " + describe(path_, section, name) + " is not a floating-point number");
+        throw Failure(N_("The value %s is not a floating-point number"), {describe(path_, section, name)});
     return value;
 }
 

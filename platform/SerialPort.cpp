@@ -16,9 +16,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string describe(const std::string& what, const std::string& path, int error)
+// `what` names the port with its "%s"; the system's reason follows.
+zalb::Message describe(const char* what, const std::string& path, int error)
 {
-    return what + " " + path + ": " + std::strerror(error);
+    return zalb::Message(what, {path, std::string(std::strerror(error))});
 }
 
 // Milliseconds left until `deadline`, never negative.
@@ -56,26 +57,26 @@ TSerialPort::~TSerialPort()
 void TSerialPort::open(const std::string& path)
 {
     if (isOpen())
-        throw Failure("Serial port already open: " + path_);
+        throw Failure(N_("Serial port already open: %s"), {path_});
     int fd;
     do {
         // Non-blocking so that a port waiting for carrier does not hang the open; poll does the waiting.
         fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throw Failure(describe("Cannot open serial port", path, errno));
+        throw Failure(describe(N_("Cannot open serial port %s"), path, errno));
     const auto fail = [&](const char* what) {
         const int error = errno;
         ::close(fd);
         throw Failure(describe(what, path, error));
     };
     if (!::isatty(fd))
-        fail("Not a serial port:");
+        fail(N_("Not a serial port: %s"));
     if (::ioctl(fd, TIOCEXCL) != 0)
-        fail("Cannot lock serial port");
+        fail(N_("Cannot lock serial port %s"));
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
-        fail("Cannot read the settings of serial port");
+        fail(N_("Cannot read the settings of serial port %s"));
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -84,11 +85,11 @@ void TSerialPort::open(const std::string& path)
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, B4800) != 0 || ::cfsetospeed(&tio, B4800) != 0)
-        fail("Cannot set the speed of serial port");
+        fail(N_("Cannot set the speed of serial port %s"));
     if (::tcsetattr(fd, TCSANOW, &tio) != 0)
-        fail("Cannot configure serial port");
+        fail(N_("Cannot configure serial port %s"));
     if (::tcflush(fd, TCIOFLUSH) != 0)
-        fail("Cannot purge serial port");
+        fail(N_("Cannot purge serial port %s"));
     fd_ = fd;
     path_ = path;
 }
@@ -106,7 +107,7 @@ void TSerialPort::close()
 void TSerialPort::purge()
 {
     if (fd_ < 0 || ::tcflush(fd_, TCIOFLUSH) != 0)
-        throw Failure(describe("Cannot purge serial port", path_, fd_ < 0 ? EBADF : errno));
+        throw Failure(describe(N_("Cannot purge serial port %s"), path_, fd_ < 0 ? EBADF : errno));
 }
 
 int TSerialPort::read(void* buffer, std::size_t count)

@@ -1,6 +1,10 @@
 #include "platform/Translation.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -8,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <libintl.h>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -26,6 +32,11 @@ struct State {
     bool userLanguageSaved = false;
     bool userLanguageWasSet = false;
     std::string userLanguage;
+    // Qt's own catalogues (its dialogs and standard buttons), one per language
+    // once loaded; `qtLanguage` is the one installed.
+    std::map<std::string, std::unique_ptr<QTranslator>> qtCatalogues;
+    std::string qtLanguage;
+    QCoreApplication* qtApplication = nullptr; // the one they were installed in
 };
 
 State& state()
@@ -50,6 +61,48 @@ void saveUserLanguage()
         s.userLanguageWasSet = true;
         s.userLanguage = value;
     }
+}
+
+// The language gettext speaks for a code: the code, else the first entry of
+// the user's LANGUAGE, else the message ids' own Spanish.
+std::string spokenLanguage(const std::string& code)
+{
+    const State& s = state();
+    std::string spoken = code;
+    if (spoken.empty() && s.userLanguageWasSet)
+        spoken = s.userLanguage.substr(0, s.userLanguage.find(':'));
+    return spoken.empty() ? std::string("es") : spoken;
+}
+
+// Makes Qt's dialogs speak the program's language: qtbase_<lang>.qm from Qt's
+// translations folder (Debian's qt6-translations-l10n). English is Qt's own;
+// a language without a catalogue leaves Qt in English.
+void switchQtCatalogue(const std::string& code)
+{
+    auto* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
+    State& s = state();
+    const std::string spoken = spokenLanguage(code);
+    if (application != s.qtApplication) {
+        s.qtApplication = application;
+        s.qtLanguage.clear();
+    } else if (spoken == s.qtLanguage) {
+        return;
+    }
+    if (auto installed = s.qtCatalogues.find(s.qtLanguage); installed != s.qtCatalogues.end() && installed->second)
+        QCoreApplication::removeTranslator(installed->second.get());
+    s.qtLanguage = spoken;
+    auto& catalogue = s.qtCatalogues[spoken];
+    if (!catalogue) {
+        auto loaded = std::make_unique<QTranslator>();
+        // The locale's own search finds pt_BR for "pt" as well.
+        if (loaded->load(QLocale(QString::fromStdString(spoken)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            catalogue = std::move(loaded);
+    }
+    if (catalogue)
+        QCoreApplication::installTranslator(catalogue.get());
 }
 
 } // namespace
@@ -95,6 +148,7 @@ void setLanguage(const std::string& code)
     else
         qunsetenv("LANGUAGE");
     ++_nl_msg_cat_cntr;
+    switchQtCatalogue(code);
 }
 
 const std::string& language()

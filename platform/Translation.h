@@ -20,7 +20,8 @@ const std::string& localeDir();
 std::string programLocaleDir();
 
 // Switches every domain to the language code ("en", "es", ...); the empty code
-// restores the system's own choice.
+// restores the system's own choice. Qt's own dialogs and standard buttons follow
+// (Qt's catalogue of that language) once the application object exists.
 void setLanguage(const std::string& code);
 const std::string& language();
 
@@ -41,4 +42,6 @@ std::string userLanguageVariable();
 } // namespace zalb::translation
 
 // Marks a message id for xgettext without translating it here.
+#ifndef N_
 #define N_(text) text
+#endif

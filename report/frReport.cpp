@@ -270,7 +270,7 @@ void TFrameReport::buildReport()
             form->setViewStyle(viewStyle_);
             form->prepareStudyReport(study_);
         } catch (const std::exception& e) {
-            failure = zalb::ui::tx("Error durante generación del informe: ") + QString::fromUtf8(e.what());
+            failure = zalb::ui::tx("Error durante generación del informe: ") + zalb::ui::errorText(e);
         } catch (...) {
             failure = zalb::ui::tx("Error no identificado durante generación del informe");
         }

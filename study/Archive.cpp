@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -58,84 +59,86 @@ void TZipFileCreator::SaveToFile(const std::string& zipPath) {
     try {
         temp = std::make_unique<zalb::store::TempFile>(folder);
     } catch (const zalb::Failure&) {
-        throw zalb::Failure("Cannot create zip file: " + zipPath);
+        throw zalb::Failure(N_("Cannot create zip file"), {zipPath});
     }
     zipFile zip = zipOpen64(temp->path().c_str(), APPEND_STATUS_CREATE);
     if (zip == nullptr)
-        throw zalb::Failure("Cannot create zip file: " + zipPath);
+        throw zalb::Failure(N_("Cannot create zip file"), {zipPath});
 
-    std::string failure;
+    std::optional<zalb::Message> failure;
     std::vector<char> block(blockSize);
     for (const std::string& path : files) {
         std::string name = fs::path(path).filename().string();
         zip_fileinfo info = entryInfo(path);
         if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION) != ZIP_OK) {
-            failure = "Cannot write zip file: " + zipPath;
+            failure = zalb::Message(N_("Cannot write zip file"), {zipPath});
             break;
         }
         std::FILE* in = std::fopen(path.c_str(), "rb");
         if (in == nullptr) {
             zipCloseFileInZip(zip);
-            failure = "Cannot write zip file: " + zipPath + " (cannot read " + path + ")";
+            failure = zalb::Message(N_("Cannot write zip file"),
+                                    {zipPath, zalb::Message(N_("cannot read %s"), {path})});
             break;
         }
         for (;;) {
             size_t got = std::fread(block.data(), 1, block.size(), in);
             if (got > 0 && zipWriteInFileInZip(zip, block.data(), static_cast<unsigned>(got)) != ZIP_OK) {
-                failure = "Cannot write zip file: " + zipPath;
+                failure = zalb::Message(N_("Cannot write zip file"), {zipPath});
                 break;
             }
             if (got < block.size()) {
                 if (std::ferror(in))
-                    failure = "Cannot write zip file: " + zipPath + " (cannot read " + path + ")";
+                    failure = zalb::Message(N_("Cannot write zip file"),
+                                            {zipPath, zalb::Message(N_("cannot read %s"), {path})});
                 break;
             }
         }
         std::fclose(in);
-        if (zipCloseFileInZip(zip) != ZIP_OK && failure.empty())
-            failure = "Cannot write zip file: " + zipPath;
-        if (!failure.empty())
+        if (zipCloseFileInZip(zip) != ZIP_OK && !failure)
+            failure = zalb::Message(N_("Cannot write zip file"), {zipPath});
+        if (failure)
             break;
     }
-    if (zipClose(zip, comment.c_str()) != ZIP_OK && failure.empty())
-        failure = "Cannot write zip file: " + zipPath;
-    if (!failure.empty())
-        throw zalb::Failure(failure);
+    if (zipClose(zip, comment.c_str()) != ZIP_OK && !failure)
+        failure = zalb::Message(N_("Cannot write zip file"), {zipPath});
+    if (failure)
+        throw zalb::Failure(*failure);
     try {
         temp->commit(zipPath);
     } catch (const zalb::Failure&) {
-        throw zalb::Failure("Cannot write zip file: " + zipPath);
+        throw zalb::Failure(N_("Cannot write zip file"), {zipPath});
     }
 }
 
 TZipFileExtractor::TZipFileExtractor(const std::string& path) : zipPath(path) {
     archive = unzOpen64(path.c_str());
     if (archive == nullptr)
-        throw zalb::Failure("Cannot open zip file: " + path);
+        throw zalb::Failure(N_("Cannot open zip file"), {path});
     unz_global_info64 info{};
     if (unzGetGlobalInfo64(archive, &info) != UNZ_OK) {
         unzClose(archive);
-        throw zalb::Failure("Cannot read zip file: " + path);
+        throw zalb::Failure(N_("Cannot read zip file"), {path});
     }
     fileCount = static_cast<int>(info.number_entry);
     std::vector<char> text(info.size_comment + 1, '\0');
     int got = unzGetGlobalComment(archive, text.data(), static_cast<uLong>(text.size()));
     if (got < 0 || static_cast<uLong>(got) != info.size_comment) {
         unzClose(archive);
-        throw zalb::Failure("Cannot read zip file: " + path);
+        throw zalb::Failure(N_("Cannot read zip file"), {path});
     }
     comment.assign(text.data(), info.size_comment);
 }
 
 TZipFileExtractor::~TZipFileExtractor() { unzClose(archive); }
 
-void TZipFileExtractor::fail(const char* what) const { throw zalb::Failure(std::string(what) + ": " + zipPath); }
+void TZipFileExtractor::fail(const char* what) const { throw zalb::Failure(what, {zipPath}); }
 
 std::string TZipFileExtractor::GetNextFilename() {
     char name[257] = {};
     if (unzGetCurrentFileInfo64(archive, nullptr, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-        fail("Cannot read zip file");
+        fail(N_("Cannot read zip file"));
     return name;
 }
 
@@ -144,7 +147,7 @@ void TZipFileExtractor::ExtractNextFile(const std::string& destinationPath) {
         return;
     extractCurrent(destinationPath);
     if (position < fileCount - 1 && unzGoToNextFile(archive) != UNZ_OK)
-        fail("Cannot read zip file");
+        fail(N_("Cannot read zip file"));
     ++position;
 }
 
@@ -159,18 +162,18 @@ void TZipFileExtractor::extractCurrent(const std::string& destinationPath) {
     unz_file_info64 info{};
     char name[257] = {};
     if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-        fail("Cannot read zip file");
+        fail(N_("Cannot read zip file"));
     if (info.uncompressed_size > maxEntrySize)
-        throw zalb::Failure("Zip entry too large: " + std::string(name) + " in " + zipPath);
+        throw zalb::Failure(N_("Zip entry too large"), {zalb::Message(N_("%s in %s"), {std::string(name), zipPath})});
     std::string folder = fs::path(destinationPath).parent_path().string();
     zalb::store::TempFile temp(folder.empty() ? "." : folder);
     if (unzOpenCurrentFile(archive) != UNZ_OK)
-        fail("Cannot read zip file");
+        fail(N_("Cannot read zip file"));
 
     std::FILE* out = std::fopen(temp.path().c_str(), "wb");
     if (out == nullptr) {
         unzCloseCurrentFile(archive);
-        throw zalb::Failure("Cannot write " + destinationPath);
+        throw zalb::Failure(N_("Cannot write %s"), {destinationPath});
     }
     std::vector<char> block(blockSize);
     std::uint64_t total = 0;
@@ -179,14 +182,14 @@ void TZipFileExtractor::extractCurrent(const std::string& destinationPath) {
     for (;;) {
         int got = unzReadCurrentFile(archive, block.data(), static_cast<unsigned>(block.size()));
         if (got < 0) {
-            failure = "Cannot read zip file";
+            failure = N_("Cannot read zip file");
             break;
         }
         if (got == 0)
             break;
         total += static_cast<std::uint64_t>(got);
         if (total > maxEntrySize) {
-            failure = "Zip entry too large";
+            failure = N_("Zip entry too large");
             break;
         }
         if (std::fwrite(block.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
@@ -198,11 +201,11 @@ void TZipFileExtractor::extractCurrent(const std::string& destinationPath) {
         writeFailed = true;
     int closed = unzCloseCurrentFile(archive);
     if (failure != nullptr)
-        throw zalb::Failure(std::string(failure) + ": " + std::string(name) + " in " + zipPath);
+        throw zalb::Failure(failure, {zalb::Message(N_("%s in %s"), {std::string(name), zipPath})});
     if (writeFailed)
-        throw zalb::Failure("Cannot write " + destinationPath);
+        throw zalb::Failure(N_("Cannot write %s"), {destinationPath});
     if (closed != UNZ_OK)
-        throw zalb::Failure("Zip file corrupted: " + std::string(name) + " in " + zipPath);
+        throw zalb::Failure(N_("Zip file corrupted"), {zalb::Message(N_("%s in %s"), {std::string(name), zipPath})});
 
     // The entry's date and time, taken as local time, become the file's times.
     struct tm local{};

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -64,7 +65,9 @@ std::optional<std::vector<std::string>> iniSection(const std::string& text, cons
 }
 
 [[noreturn]] void invalidArchive(const std::string& zipPath) {
-    throw zalb::Refusal(zalb::translation::translate(N_("El archivo no es válido.")) + " " + zipPath);
+    zalb::Message text(N_("El archivo no es válido."));
+    text += " " + zipPath;
+    throw zalb::Refusal(text);
 }
 
 } // namespace
@@ -82,27 +85,25 @@ void TRawFileZALBDatabase::checkStagedStudy(StagedStudy& staged) {
     };
     const TempFile* study = find(".zalb");
     if (study == nullptr)
-        throw zalb::Failure("Cannot import " + staged.origin + ": there is no study file");
+        throw zalb::Failure(N_("Cannot import %s: there is no study file"), {staged.origin});
     try {
         std::string bytes = zalb::readFile(study->path());
-        zalb::xml::Document doc = zalb::xml::Document::parseMemory(bytes, staged.origin);
+        zalb::xml::Document doc = zalb::xml::Document::parseMemory(bytes, staged.origin.text());
         if (!readStudyFile(study->path(), &staged.record) || !readPatientFile(study->path(), &staged.patient))
-            throw zalb::Failure("not a study file");
+            throw zalb::Failure(N_("not a study file"));
         studyStruct protocol;
         readProtocol(doc.root(), &protocol);
         loadSignal(doc.root());
     } catch (const zalb::Failure& failure) {
-        std::string reason = failure.what();
         // The temporary name means nothing to the user.
-        if (size_t at = reason.find(study->path()); at != std::string::npos)
-            reason.replace(at, study->path().size(), staged.origin);
-        throw zalb::Failure("Cannot import " + staged.origin + ": " + reason);
+        throw zalb::Failure(N_("Cannot import %s"),
+                            {staged.origin, failure.message().replaced(study->path(), staged.origin.text())});
     }
     if (const TempFile* report = find(".report")) {
         try {
             TXmlFileZALBReportData check(report->path().c_str(), false);
         } catch (const zalb::Failure& failure) {
-            throw zalb::Failure("Cannot import the report data of " + staged.origin + ": " + failure.what());
+            throw zalb::Failure(N_("Cannot import the report data of %s"), {staged.origin, failure.message()});
         }
     }
 }
@@ -153,8 +154,8 @@ int TRawFileZALBDatabase::enterStagedStudy(StagedStudy& staged) {
                 savePatientIndex();
         } catch (const std::exception& failure) {
             restored = false;
-            warnings.push_back("The files of study " + std::to_string(n) +
-                               " were kept after a failed import: " + failure.what());
+            warnings.push_back(zalb::Message(N_("The files of study %s were kept after a failed import"),
+                                             {std::to_string(n), zalb::messageOf(failure)}));
         }
         if (restored) {
             for (const std::string& path : placed)
@@ -173,7 +174,7 @@ void TRawFileZALBDatabase::exportArchive(const std::vector<std::string>& numbers
     for (const std::string& text : numbers) {
         auto n = zalb::store::parseInt(text);
         if (!n)
-            throw zalb::Failure("\"" + text + "\" is not a study number");
+            throw zalb::Failure(N_("\"%s\" is not a study number"), {text});
         if (fs::exists(studyPath(*n)))
             creator.AddFile(studyPath(*n));
         if (fs::exists(reportPath(*n)))
@@ -204,7 +205,7 @@ ArchiveRestoreResult TRawFileZALBDatabase::restoreArchive(const std::string& zip
     ArchiveRestoreResult result;
     for (int id : ids) {
         StagedStudy incoming;
-        incoming.origin = zalb::store::numberedName(id, ".zalb") + " in " + zipPath;
+        incoming.origin = zalb::Message(N_("%s in %s"), {zalb::store::numberedName(id, ".zalb"), zipPath});
         try {
             for (const char* extension : {".zalb", ".report"}) {
                 std::string entry = zalb::store::numberedName(id, extension);
@@ -213,15 +214,15 @@ ArchiveRestoreResult TRawFileZALBDatabase::restoreArchive(const std::string& zip
                     if (extractor.LocateAndExtractFile(entry, temp->path()))
                         incoming.files.push_back({extension, std::move(temp)});
                 } catch (const std::exception& failure) {
-                    throw zalb::Failure("Cannot import " + entry + " in " + zipPath + ": " + failure.what());
+                    throw zalb::Failure(N_("Cannot import %s in %s"), {entry, zipPath, zalb::messageOf(failure)});
                 }
             }
             checkStagedStudy(incoming);
             result.restored.push_back(enterStagedStudy(incoming));
         } catch (const std::exception& failure) {
-            std::string reason = failure.what();
-            if (reason.find(zalb::store::numberedName(id, ".zalb")) == std::string::npos)
-                reason = "Cannot import " + incoming.origin + ": " + reason;
+            zalb::Message reason = zalb::messageOf(failure);
+            if (reason.text().find(zalb::store::numberedName(id, ".zalb")) == std::string::npos)
+                reason = zalb::Message(N_("Cannot import %s"), {incoming.origin, reason});
             result.failed.push_back(reason);
         }
     }
@@ -231,15 +232,15 @@ ArchiveRestoreResult TRawFileZALBDatabase::restoreArchive(const std::string& zip
 int TRawFileZALBDatabase::importArchive(const std::string& zipPath) {
     ArchiveRestoreResult result = restoreArchive(zipPath);
     if (!result.failed.empty()) {
-        std::string message = "Not every study of " + zipPath + " was restored";
+        zalb::Message message(N_("Not every study of %s was restored"), {zipPath});
         if (!result.restored.empty()) {
-            message += " (restored as";
+            std::string numbers;
             for (int n : result.restored)
-                message += " " + std::to_string(n);
-            message += ")";
+                numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
+            message += zalb::Message(N_(" (restored as %s)"), {numbers});
         }
-        for (const std::string& reason : result.failed)
-            message += "; " + reason;
+        for (const zalb::Message& reason : result.failed)
+            message += zalb::Message(N_("; %s"), {reason});
         throw zalb::Failure(message);
     }
     return result.restored.back();
@@ -254,7 +255,7 @@ void TRawFileZALBDatabase::importStudyFiles(const std::string& pattern) {
     if (base.size() >= 2 && base.compare(base.size() - 2, 2, ".*") == 0)
         base.resize(base.size() - 2);
     if (base.empty())
-        throw zalb::Failure("Cannot import " + pattern + ": no study file named");
+        throw zalb::Failure(N_("Cannot import %s: no study file named"), {pattern});
 
     // The set: ordinary, not hidden files named base + one extension; the
     // name is compared literally, so '*', '?' and '[' in it match only themselves.
@@ -274,21 +275,21 @@ void TRawFileZALBDatabase::importStudyFiles(const std::string& pattern) {
         names.push_back(name);
     }
     if (error)
-        throw zalb::Failure("Cannot import " + pattern + ": " + error.message());
+        throw zalb::Failure(N_("Cannot import %s"), {pattern, error.message()});
     std::sort(names.begin(), names.end());
 
     StagedStudy incoming;
     incoming.origin = (folder / (base + ".zalb")).string();
     std::vector<std::string> failed;
-    std::string reason;
+    std::optional<zalb::Message> reason;
     for (const std::string& name : names) {
         auto temp = std::make_unique<TempFile>(rootDir);
         try {
             zalb::store::copyInto((folder / name).string(), *temp);
         } catch (const zalb::Failure& failure) {
             failed.push_back(name);
-            if (reason.empty())
-                reason = failure.what();
+            if (!reason)
+                reason = failure.message();
             continue;
         }
         incoming.files.push_back({fs::path(name).extension().string(), std::move(temp)});
@@ -297,7 +298,7 @@ void TRawFileZALBDatabase::importStudyFiles(const std::string& pattern) {
         std::string list;
         for (const std::string& name : failed)
             list += (list.empty() ? "" : ", ") + name;
-        throw zalb::Failure("Cannot import " + list + " from " + folder.string() + ": " + reason);
+        throw zalb::Failure(N_("Cannot import %s from %s"), {list, folder.string(), *reason});
     }
     checkStagedStudy(incoming);
     enterStagedStudy(incoming);

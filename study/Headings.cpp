@@ -29,11 +29,11 @@ constexpr AuxTable auxTables[6] = {
 
 // An unreadable file is kept for the user rather than overwritten by the
 // next save; when even that fails the store still starts, with a warning.
-void TRawFileZALBDatabase::keepAsideQuietly(const std::string& path, const std::string& reason) {
+void TRawFileZALBDatabase::keepAsideQuietly(const std::string& path, const zalb::Message& reason) {
     try {
         keepAside(path, reason);
     } catch (const zalb::Failure& failure) {
-        warnings.push_back(reason + "; " + failure.what());
+        warnings.push_back(zalb::Message(N_("%s; %s"), {reason, failure.message()}));
     }
 }
 
@@ -57,7 +57,7 @@ void TRawFileZALBDatabase::loadHeadings() {
         }
     } catch (const zalb::Failure& failure) {
         headings.clear();
-        keepAsideQuietly(path, failure.what());
+        keepAsideQuietly(path, failure.message());
         if (!fs::exists(path))
             createHeadingsFile();
     }
@@ -108,7 +108,7 @@ void TRawFileZALBDatabase::loadAuxTables() {
     } catch (const zalb::Failure& failure) {
         for (auto* list : lists)
             list->clear();
-        keepAsideQuietly(path, failure.what());
+        keepAsideQuietly(path, failure.message());
     }
 }
 

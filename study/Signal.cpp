@@ -98,7 +98,7 @@ std::int32_t decimal(std::string_view text, std::string_view what)
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        throw zalb::Failure("'" + std::string(text) + "' is not a valid integer value (" + std::string(what) + ")");
+        throw zalb::Failure(N_("'%s' is not a valid integer value (%s)"), {std::string(text), std::string(what)});
     return value;
 }
 
@@ -106,7 +106,7 @@ std::int32_t decimal(std::string_view text, std::string_view what)
 int twoDigitsAt(std::string_view text, std::size_t pos, std::string_view what)
 {
     if (text.size() < pos + 2 || text[pos] < '0' || text[pos] > '9' || text[pos + 1] < '0' || text[pos + 1] > '9')
-        throw zalb::Failure("'" + std::string(text) + "' is not a valid time (" + std::string(what) + ")");
+        throw zalb::Failure(N_("'%s' is not a valid time (%s)"), {std::string(text), std::string(what)});
     return (text[pos] - '0') * 10 + (text[pos + 1] - '0');
 }
 
@@ -122,14 +122,14 @@ TDateTime readDate(std::string_view text)
             parts[k] = parts[k] * 10 + (text[pos++] - '0');
         const bool separatorFollows = k < 2 && pos < text.size() && text[pos] == '/';
         if (pos == first || (k < 2 && !separatorFollows) || (k == 2 && pos != text.size()))
-            throw zalb::Failure("'" + std::string(text) + "' is not a valid date");
+            throw zalb::Failure(N_("'%s' is not a valid date"), {std::string(text)});
         if (k < 2)
             ++pos;
     }
     try {
         return zalb::datetime::encodeDate(parts[0], parts[1], parts[2]);
     } catch (const zalb::Failure&) {
-        throw zalb::Failure("'" + std::string(text) + "' is not a valid date");
+        throw zalb::Failure(N_("'%s' is not a valid date"), {std::string(text)});
     }
 }
 
@@ -139,7 +139,7 @@ TDateTime readTime(std::string_view text)
     const int hour = twoDigitsAt(text, 0, "hour");
     const int minute = twoDigitsAt(text, 3, "minute");
     if (hour > 23 || minute > 59)
-        throw zalb::Failure("'" + std::string(text) + "' is not a valid time");
+        throw zalb::Failure(N_("'%s' is not a valid time"), {std::string(text)});
     return zalb::datetime::encodeTime(hour, minute, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -26,7 +27,7 @@ TempFile::TempFile(const std::string& folder) {
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0)
-        throw Failure("Cannot create a temporary file in " + folder + ": " + errnoText(errno));
+        throw Failure(N_("Cannot create a temporary file in %s"), {folder, errnoText(errno)});
     // mkstemp makes it private; a store file gets the usual permissions, as
     // every other file of the folder does.
     mode_t mask = ::umask(0);
@@ -47,7 +48,7 @@ void TempFile::discard() {
 void TempFile::commit(const std::string& destination) {
     syncFile(tempPath);
     if (::rename(tempPath.c_str(), destination.c_str()) != 0)
-        throw Failure("Cannot write " + destination + ": " + errnoText(errno));
+        throw Failure(N_("Cannot write %s"), {destination, errnoText(errno)});
     tempPath.clear();
     syncFolder(std::filesystem::path(destination).parent_path().string());
 }
@@ -55,12 +56,12 @@ void TempFile::commit(const std::string& destination) {
 void syncFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw Failure("Cannot write " + path + ": " + errnoText(errno));
+        throw Failure(N_("Cannot write %s"), {path, errnoText(errno)});
     int rc = ::fsync(fd);
     int error = errno;
     ::close(fd);
     if (rc != 0)
-        throw Failure("Cannot write " + path + ": " + errnoText(error));
+        throw Failure(N_("Cannot write %s"), {path, errnoText(error)});
 }
 
 void syncFolder(const std::string& folder) {
@@ -74,21 +75,21 @@ void syncFolder(const std::string& folder) {
 void copyInto(const std::string& source, const TempFile& tempFile) {
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        throw Failure("Cannot read " + source + ": " + errnoText(errno));
+        throw Failure(N_("Cannot read %s"), {source, errnoText(errno)});
     int out = ::open(tempFile.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (out < 0) {
         int error = errno;
         ::close(in);
-        throw Failure("Cannot write " + tempFile.path() + ": " + errnoText(error));
+        throw Failure(N_("Cannot write %s"), {tempFile.path(), errnoText(error)});
     }
     std::vector<char> block(65536);
-    std::string failure;
+    std::optional<Message> failure;
     for (;;) {
         ssize_t got = ::read(in, block.data(), block.size());
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            failure = "Cannot read " + source + ": " + errnoText(errno);
+            failure = Message(N_("Cannot read %s"), {source, errnoText(errno)});
             break;
         }
         if (got == 0)
@@ -99,19 +100,19 @@ void copyInto(const std::string& source, const TempFile& tempFile) {
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
-                failure = "Cannot write " + tempFile.path() + ": " + errnoText(errno);
+                failure = Message(N_("Cannot write %s"), {tempFile.path(), errnoText(errno)});
                 break;
             }
             done += put;
         }
-        if (!failure.empty())
+        if (failure)
             break;
     }
     ::close(in);
-    if (::close(out) != 0 && failure.empty())
-        failure = "Cannot write " + tempFile.path() + ": " + errnoText(errno);
-    if (!failure.empty())
-        throw Failure(failure);
+    if (::close(out) != 0 && !failure)
+        failure = Message(N_("Cannot write %s"), {tempFile.path(), errnoText(errno)});
+    if (failure)
+        throw Failure(*failure);
 }
 
 std::optional<int> parseInt(std::string_view text) {

@@ -27,7 +27,7 @@ struct TRawFileZALBDatabase::StagedStudy {
         std::string extension; // ".zalb", ".report", ...
         std::unique_ptr<zalb::store::TempFile> temp;
     };
-    std::string origin; // names the source in messages
+    zalb::Message origin; // names the source in messages
     std::vector<File> files;
     studyStruct record;
     patientStruct patient;

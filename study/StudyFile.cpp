@@ -106,8 +106,8 @@ void TRawFileZALBDatabase::writeResultSet(Element& root, TZALBStudy* study) {
     if (signal != nullptr)
         signal->writeXml(resultSet);
     else if (study->getSignal() != nullptr && study->getSignal()->size() > 0)
-        throw zalb::Failure("The measurements of study " + std::to_string(study->getStudyNumber()) +
-                            " cannot be written");
+        throw zalb::Failure(N_("The measurements of study %s cannot be written"),
+                            {std::to_string(study->getStudyNumber())});
 }
 
 // ---- The study object ------------------------------------------------------------
@@ -210,7 +210,7 @@ TZALBStudy* TRawFileZALBDatabase::openStudy(int number) {
         try {
             entry->signal = loadSignal(doc.root()).release();
         } catch (const zalb::Failure& failure) {
-            throw zalb::Failure(path + ": " + failure.what());
+            throw zalb::Failure(N_("%s: %s"), {path, failure.message()});
         }
     }
     entry->study->setSignal(entry->signal);
@@ -313,7 +313,7 @@ bool TRawFileZALBDatabase::readStudyFile(const std::string& path, studyStruct* o
         try {
             record = readStudyElement(study);
         } catch (const zalb::Failure& failure) {
-            throw zalb::Failure(path + ": " + failure.what());
+            throw zalb::Failure(N_("%s: %s"), {path, failure.message()});
         }
     }
     record.patientId = record.id;
@@ -338,10 +338,10 @@ bool TRawFileZALBDatabase::readPatientFile(const std::string& path, patientStruc
         std::string id = root.attribute("id");
         auto number = zalb::store::parseInt(id);
         if (!number && root.hasAttribute("id"))
-            throw zalb::Failure("the id \"" + id + "\" is not a number");
+            throw zalb::Failure(N_("the id \"%s\" is not a number"), {id});
         record.id = number.value_or(0);
     } catch (const zalb::Failure& failure) {
-        throw zalb::Failure(path + ": " + failure.what());
+        throw zalb::Failure(N_("%s: %s"), {path, failure.message()});
     }
     *out = std::move(record);
     return true;

@@ -26,8 +26,8 @@ TZALBDatabase* zalbDatabase = nullptr;
 TZALBDatabase::TZALBDatabase() = default;
 TZALBDatabase::~TZALBDatabase() = default;
 
-std::vector<std::string> TZALBDatabase::takeWarnings() {
-    std::vector<std::string> taken;
+std::vector<zalb::Message> TZALBDatabase::takeWarnings() {
+    std::vector<zalb::Message> taken;
     taken.swap(warnings);
     return taken;
 }
@@ -69,7 +69,7 @@ int idAttribute(const Element& element, const std::string& where) {
     std::string text = element.attribute("id");
     auto value = zalb::store::parseInt(text);
     if (!value)
-        throw zalb::Failure(where + ": the id \"" + text + "\" is not a number");
+        throw zalb::Failure(N_("%s: the id \"%s\" is not a number"), {where, text});
     return *value;
 }
 
@@ -106,7 +106,7 @@ std::string TRawFileZALBDatabase::reportPath(int number) const {
 }
 
 // An unreadable file is renamed, never overwritten, so the user can recover it.
-void TRawFileZALBDatabase::keepAside(const std::string& path, const std::string& reason) {
+void TRawFileZALBDatabase::keepAside(const std::string& path, const zalb::Message& reason) {
     std::string stamp = zalb::datetime::toStamp(zalb::datetime::now());
     std::string aside = path + ".unreadable-" + stamp;
     for (int i = 2; fs::exists(aside); ++i)
@@ -114,8 +114,8 @@ void TRawFileZALBDatabase::keepAside(const std::string& path, const std::string&
     std::error_code error;
     fs::rename(path, aside, error);
     if (error)
-        throw zalb::Failure("Cannot move aside " + path + ": " + error.message());
-    warnings.push_back(reason + "; the file was kept as " + aside);
+        throw zalb::Failure(N_("Cannot move aside %s"), {path, error.message()});
+    warnings.push_back(zalb::Message(N_("%s; the file was kept as %s"), {reason, aside}));
 }
 
 // ---- Index elements ------------------------------------------------------
@@ -209,19 +209,19 @@ void TRawFileZALBDatabase::loadIndex(const char* fileName, const char* what,
         read(doc.root());
         return;
     } catch (const zalb::Failure& failure) {
-        keepAside(path, std::string("The ") + what + " index could not be read (" + failure.what() + ")");
+        keepAside(path, zalb::Message(N_("The %s could not be read (%s)"), {zalb::Message(what), failure.message()}));
     }
     try {
         (this->*rebuild)();
-        warnings.push_back(std::string("The ") + what + " index was rebuilt from the study files");
+        warnings.push_back(zalb::Message(N_("The %s was rebuilt from the study files"), {zalb::Message(what)}));
     } catch (const zalb::Failure& failure) {
-        warnings.push_back(std::string("The ") + what + " index could not be rebuilt: " + failure.what());
+        warnings.push_back(zalb::Message(N_("The %s could not be rebuilt"), {zalb::Message(what), failure.message()}));
     }
 }
 
 void TRawFileZALBDatabase::loadStudyIndex() {
     studies.clear();
-    loadIndex("STUDIES", "study", [this](const Element& root) {
+    loadIndex("STUDIES", N_("study index"), [this](const Element& root) {
         std::vector<studyStruct> loaded;
         for (Element study = root.firstChild("study"); study; study = study.nextSibling("study"))
             loaded.push_back(readStudyElement(study));
@@ -231,7 +231,7 @@ void TRawFileZALBDatabase::loadStudyIndex() {
 
 void TRawFileZALBDatabase::loadPatientIndex() {
     patients.clear();
-    loadIndex("PATIENTS", "patient", [this](const Element& root) {
+    loadIndex("PATIENTS", N_("patient index"), [this](const Element& root) {
         std::vector<patientStruct> loaded;
         for (Element patient = root.firstChild("patient"); patient; patient = patient.nextSibling("patient"))
             loaded.push_back(readPatientElement(patient));
@@ -281,12 +281,12 @@ namespace {
 
 // Parses a study file for a rebuild: nullopt (with a warning) when it is no
 // well-formed XML; a file that cannot be read raises.
-std::optional<Document> parseStudyFile(const std::string& path, std::vector<std::string>& warnings) {
+std::optional<Document> parseStudyFile(const std::string& path, std::vector<zalb::Message>& warnings) {
     std::string bytes = zalb::readFile(path);
     try {
         return Document::parseMemory(bytes, path);
     } catch (const zalb::Failure& failure) {
-        warnings.push_back(std::string("Left out of the index: ") + failure.what());
+        warnings.push_back(zalb::Message(N_("Left out of the index"), {failure.message()}));
         return std::nullopt;
     }
 }
@@ -295,13 +295,14 @@ std::optional<Document> parseStudyFile(const std::string& path, std::vector<std:
 // opens, saves and deletes it; the root's "id" only for a name that is no
 // number. A file copied in under another name (an interrupted import) would
 // otherwise enter under a number whose file is another study or none.
-int numberOfStudyFile(const Element& root, const std::string& path, std::vector<std::string>& warnings) {
+int numberOfStudyFile(const Element& root, const std::string& path, std::vector<zalb::Message>& warnings) {
     int id = idAttribute(root, path);
     auto number = zalb::store::numberOfName(fs::path(path).filename().string());
     if (!number)
         return id;
     if (id != 0 && id != *number)
-        warnings.push_back(path + " says it is study " + std::to_string(id) + "; it is listed under its name");
+        warnings.push_back(
+            zalb::Message(N_("%s says it is study %s; it is listed under its name"), {path, std::to_string(id)}));
     return *number;
 }
 
@@ -321,7 +322,8 @@ void TRawFileZALBDatabase::rebuildStudyIndex() {
         record.id = number;
         record.patientId = number;
         if (record.id == 0) {
-            warnings.push_back("Left out of the index: " + path + " has no study number");
+            warnings.push_back(
+                zalb::Message(N_("Left out of the index"), {zalb::Message(N_("%s has no study number"), {path})}));
             continue;
         }
         rebuilt.push_back(std::move(record));
@@ -341,7 +343,7 @@ void TRawFileZALBDatabase::rebuildPatientIndex() {
         patientStruct record;
         if (Element patient = root.firstChild("patient"))
             record = readPatientElement(patient);
-        std::vector<std::string> once; // the study index rebuild tells it
+        std::vector<zalb::Message> once; // the study index rebuild tells it
         record.id = numberOfStudyFile(root, path, once);
         if (record.id == 0)
             continue;
@@ -366,7 +368,7 @@ int TRawFileZALBDatabase::nextStudyNumber() {
             highest = std::max(highest, *number);
     }
     if (error)
-        throw zalb::Failure("Cannot read the folder " + rootDir + ": " + error.message());
+        throw zalb::Failure(N_("Cannot read the folder %s"), {rootDir, error.message()});
     return highest + 1;
 }
 
@@ -388,7 +390,7 @@ bool TRawFileZALBDatabase::numberIsOnlyAPatient(int number) {
             return false;
     }
     if (error)
-        throw zalb::Failure("Cannot read the folder " + rootDir + ": " + error.message());
+        throw zalb::Failure(N_("Cannot read the folder %s"), {rootDir, error.message()});
     return true;
 }
 
@@ -494,7 +496,7 @@ void TRawFileZALBDatabase::deleteStudy(int number) {
         std::error_code error;
         fs::remove(path, error);
         if (error)
-            throw zalb::Failure("Cannot delete " + path.string() + ": " + error.message());
+            throw zalb::Failure(N_("Cannot delete %s"), {path.string(), error.message()});
     }
     zalb::store::syncFolder(rootDir);
 }

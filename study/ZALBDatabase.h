@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Errors.h"
 #include "platform/Registry.h"
 
 #include <functional>
@@ -51,7 +52,7 @@ struct patientStruct {
 // its entry and the reason.
 struct ArchiveRestoreResult {
     std::vector<int> restored;
-    std::vector<std::string> failed;
+    std::vector<zalb::Message> failed;
 };
 
 // One report letterhead; `selected` is "true" for the default one.
@@ -134,12 +135,12 @@ public:
 
     // Problems the store dealt with on its own (an unreadable index moved aside
     // and rebuilt, a study file left out of a rebuild); taking them clears them.
-    std::vector<std::string> takeWarnings();
+    std::vector<zalb::Message> takeWarnings();
 
 protected:
     std::vector<HeadingData> headings;
     std::vector<std::string> plans, doctors, refers, treatments, medications, comments;
-    std::vector<std::string> warnings;
+    std::vector<zalb::Message> warnings;
 };
 
 // The program-wide store, set by the main window at start-up.
@@ -220,8 +221,8 @@ private:
     void saveStudyIndex();
     void loadPatientIndex();
     void savePatientIndex();
-    void keepAside(const std::string& path, const std::string& reason);
-    void keepAsideQuietly(const std::string& path, const std::string& reason);
+    void keepAside(const std::string& path, const zalb::Message& reason);
+    void keepAsideQuietly(const std::string& path, const zalb::Message& reason);
     static studyStruct readStudyElement(const zalb::xml::Element& element);
     static void writeStudyElement(zalb::xml::Element& parent, const studyStruct& record);
     static patientStruct readPatientElement(const zalb::xml::Element& element);

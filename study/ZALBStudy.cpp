@@ -89,8 +89,8 @@ TDateTime TZALBStudy::timeOfDay(const char* text)
     char separator = 0;
     std::sscanf(text ? text : "", "%2d%1c%2d", &hour, &separator, &minute);
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        throw zalb::Failure("Invalid time: " + std::to_string(hour) + ":" + std::to_string(minute) + " (\"" +
-                            (text ? text : "") + "\")");
+        throw zalb::Failure(N_("Invalid time: %s:%s (\"%s\")"),
+                            {std::to_string(hour), std::to_string(minute), std::string(text ? text : "")});
     }
     return (hour * 60 + minute) / 1440.0;
 }

@@ -253,8 +253,8 @@ void TFormStudyOrganizer::actionArchiveLoadExecute()
                 for (int number : result.restored)
                     lines << QString::fromStdString(format::format(
                         translation::translate("Estudio recuperado con el número %i").c_str(), number));
-                for (const std::string& reason : result.failed)
-                    lines << tx("Error al cargar estudio de archivo: ") + QString::fromStdString(reason);
+                for (const Message& reason : result.failed)
+                    lines << tx("Error al cargar estudio de archivo: ") + translated(reason);
                 showMessage(this, lines.join('\n'));
             });
     fillList();

@@ -154,12 +154,12 @@ void TMainForm::showStoreWarnings()
 {
     if (!zalbDatabase)
         return;
-    const std::vector<std::string> warnings = zalbDatabase->takeWarnings();
+    const std::vector<Message> warnings = zalbDatabase->takeWarnings();
     if (warnings.empty())
         return;
     QString text = tx("El almacén de estudios se ha reparado:");
-    for (const std::string& warning : warnings)
-        text += "\n" + QString::fromStdString(warning);
+    for (const Message& warning : warnings)
+        text += "\n" + translated(warning);
     showMessage(this, text);
 }
 

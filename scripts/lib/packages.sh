@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the program need. Sourced by scripts/run and scripts/test.
 ZALB_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libxerces-c-dev zlib1g-dev libminizip-dev libjpeg62-turbo-dev libdeflate-dev
   gettext
   libgtest-dev libgmock-dev libbenchmark-dev

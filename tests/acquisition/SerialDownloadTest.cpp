@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace zalb::test;
 using zalb::datetime::encodeDateTime;
@@ -240,6 +246,70 @@ TEST_F(SerialDownload, ARecorderThatNeverStopsIsCutAtTenThousand)
     ASSERT_NE(device.getSource(), nullptr);
     EXPECT_EQ(device.getSource()->getData().size(), TSerialPortSource::maxRecords);
     EXPECT_EQ(openDescriptorsOn(recorder.portName()), 1) << "port closed on the error";
+}
+
+// The recorder simulator of the README, run as the program it is: it prints its
+// port, then answers until it is stopped.
+class RecorderProgram {
+public:
+    RecorderProgram()
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char program[] = ZALB_RECORDER_SIM;
+        char* argv[] = {program, nullptr};
+        if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        char c;
+        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+            port_ += c;
+        ::close(out[0]);
+    }
+    ~RecorderProgram()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    RecorderProgram(const RecorderProgram&) = delete;
+    RecorderProgram& operator=(const RecorderProgram&) = delete;
+    const std::string& port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string port_;
+};
+
+TEST_F(SerialDownload, TheRecorderSimulatorServesItsRecordingOnEveryDownload)
+{
+    RecorderProgram recorder;
+    ASSERT_FALSE(recorder.port().empty()) << "the simulator printed no port";
+    config.setPort(recorder.port());
+    // Each wizard makes its own device; the first one also downloads again.
+    TSerialPortZALBDevice first(&notifier, quickTimeouts), second(&notifier, quickTimeouts);
+    std::vector<std::vector<unsigned>> downloads;
+    for (TSerialPortZALBDevice* device : {&first, &second, &first}) {
+        ASSERT_TRUE(device->readExamData()) << "download " << downloads.size();
+        device->download(encodeDateTime(2012, 10, 19, 14, 5, 0));
+        ASSERT_NE(device->getSource(), nullptr) << "download " << downloads.size();
+        std::vector<unsigned> systolic;
+        for (const auto& m : device->getSource()->getData())
+            systolic.push_back(static_cast<unsigned>(m.PS));
+        downloads.push_back(systolic);
+    }
+    EXPECT_EQ(downloads[0].size(), 60u) << "the simulator holds 60 measurements";
+    EXPECT_EQ(downloads[1], downloads[0]) << "the second download, by another device";
+    EXPECT_EQ(downloads[2], downloads[0]) << "the third, by the first device again";
+    EXPECT_TRUE(notifier.messages.empty());
 }
 
 } // namespace

@@ -240,8 +240,8 @@ TEST(StoreArchive, ABrokenStudyAmongGoodOnesIsNamedAndTheOthersAreRestored) {
         ArchiveRestoreResult result = db.restoreArchive(c.zip);
         EXPECT_EQ(result.restored, (std::vector<int>{5, 6})) << c.what;
         ASSERT_EQ(result.failed.size(), 1u) << c.what;
-        EXPECT_THAT(result.failed[0], HasSubstr(c.entry)) << c.what;
-        EXPECT_THAT(result.failed[0], HasSubstr(c.reason)) << c.what;
+        EXPECT_THAT(result.failed[0].text(), HasSubstr(c.entry)) << c.what;
+        EXPECT_THAT(result.failed[0].text(), HasSubstr(c.reason)) << c.what;
         EXPECT_EQ(studyIds(db), (std::vector<int>{4, 5, 6})) << c.what;
         patientStruct patient;
         ASSERT_TRUE(db.findPatient(5, &patient)) << c.what;

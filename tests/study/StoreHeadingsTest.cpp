@@ -118,7 +118,7 @@ TEST(StoreHeadings, AnUnreadableLetterheadFileIsKeptAside) {
     EXPECT_TRUE(db.getHeadings().empty());
     auto warnings = db.takeWarnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_THAT(warnings[0], HasSubstr("HEADINGS"));
+    EXPECT_THAT(warnings[0].text(), HasSubstr("HEADINGS"));
     EXPECT_TRUE(fs::is_regular_file(root / "HEADINGS"));
     int kept = 0;
     for (const auto& name : namesIn(root))

@@ -97,7 +97,7 @@ TEST(StoreIndex, RebuildsFromHandWrittenStudyFiles) {
 
     auto warnings = db.takeWarnings();
     ASSERT_FALSE(warnings.empty());
-    EXPECT_THAT(warnings[0], HasSubstr("00000004.zalb"));
+    EXPECT_THAT(warnings[0].text(), HasSubstr("00000004.zalb"));
     // The rebuilt index was written, so a second store reads the same records.
     TRawFileZALBDatabase again(root.string());
     EXPECT_EQ(idsOf(allStudies(again)), (std::vector<int>{2, 5}));
@@ -116,7 +116,7 @@ TEST(StoreIndex, UnreadableIndexIsKeptAsideAndRebuilt) {
     EXPECT_EQ(idsOf(allStudies(db)), std::vector<int>{3});
     auto warnings = db.takeWarnings();
     ASSERT_GE(warnings.size(), 1u);
-    EXPECT_THAT(warnings[0], HasSubstr("STUDIES"));
+    EXPECT_THAT(warnings[0].text(), HasSubstr("STUDIES"));
     std::string aside;
     for (const auto& name : namesIn(root))
         if (name.rfind("STUDIES.unreadable-", 0) == 0)
@@ -244,7 +244,7 @@ TEST(StoreIndex, RebuildListsAFileUnderTheNumberOfItsName) {
     EXPECT_EQ(patient.name, "Copia");
     auto warnings = db.takeWarnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_THAT(warnings[0], HasSubstr("00000003.zalb"));
+    EXPECT_THAT(warnings[0].text(), HasSubstr("00000003.zalb"));
 
     TZALBStudy* study = db.openStudy(3);
     ASSERT_NE(study, nullptr);

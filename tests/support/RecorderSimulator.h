@@ -28,7 +28,7 @@ struct RecorderScript {
     std::vector<std::optional<unsigned char>> handshakeReplies; // the first 0x88s; later ones get handshakeReply
     Bytes header;                                       // the reply to 'T', whole or cut short
     std::vector<Bytes> headerReplies;                   // the first 'T's; later ones get header
-    std::vector<Record> records;                        // the replies to 0xEE, in order
+    std::vector<Record> records;                        // the replies to 0xEE, in order, from each handshake on
     bool endless = false;                               // valid records without end
     int shortRecordAt = -1;                             // that reply loses its last byte
     int hangUpAt = -1;                                  // the far end closes at that 0xEE
@@ -197,6 +197,9 @@ private:
         seen_.commands.push_back(byte);
         switch (byte) {
         case 0x88: {
+            // Every download starts with a handshake, and a recorder serves its
+            // recording from the first measurement each time it is asked.
+            nextRecord_ = 0;
             const std::size_t index = handshakes_++;
             const std::optional<unsigned char> reply =
                 index < script_.handshakeReplies.size() ? script_.handshakeReplies[index] : script_.handshakeReply;

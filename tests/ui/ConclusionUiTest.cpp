@@ -459,7 +459,8 @@ private slots:
     {
         MessageRecorder messages;
         startProgram();
-        TMDIChild* child = openDirectly(1);
+        // Study 2 has no conclusion yet: the bold run starts in plain text.
+        TMDIChild* child = openDirectly(2);
         typeConclusion(child, "Patrón no dipper");
         TFrameConclusion* frame = conclusionOf(child);
         frame->ActionBold->trigger();
@@ -472,7 +473,7 @@ private slots:
         QCOMPARE(mainForm->mdiArea()->subWindowList().size(), 0);
         QVERIFY(saved.find("\\b  importante") != std::string::npos);
 
-        child = openDirectly(1);
+        child = openDirectly(2);
         QCOMPARE(std::string(child->getStudy()->getProperty("conclusions")), saved);
         mainForm->ShowConclusion->trigger();
         frame = conclusionOf(child);

@@ -634,6 +634,10 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QVERIFY(messages.last().text.startsWith("El almacén de estudios se ha reparado:\n"));
         QVERIFY(messages.last().text.contains("STUDIES"));
+        // The store's own words, in the program's language.
+        QVERIFY2(messages.last().text.contains("No se pudo leer el índice de estudios (") &&
+                     messages.last().text.contains("El índice de estudios se reconstruyó a partir de los archivos"),
+                 qPrintable(messages.last().text));
         mainForm->showStoreWarnings();
         QCOMPARE(messages.count(), 1);
 

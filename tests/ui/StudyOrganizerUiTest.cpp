@@ -244,8 +244,8 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("reason");
         QTest::newRow("bad XML") << "xml" << "00000009.zalb" << "";
-        QTest::newRow("missing entry") << "missing" << "00000009.zalb" << "no study file";
-        QTest::newRow("CRC damage") << "crc" << "00000009.zalb" << "Zip file corrupted";
+        QTest::newRow("missing entry") << "missing" << "00000009.zalb" << "no hay archivo de estudio";
+        QTest::newRow("CRC damage") << "crc" << "00000009.zalb" << "Archivo zip dañado";
     }
 
     void aBrokenSecondStudyIsNamedAndTheOthersAreRestored()
@@ -314,7 +314,8 @@ private slots:
             organizer->btArchiveLoad->click();
         });
         QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().text.startsWith("Error al cargar estudio de archivo: Cannot open zip file"),
+        QVERIFY2(messages.last().text.startsWith(
+                     "Error al cargar estudio de archivo: No se puede abrir el archivo zip: "),
                  qPrintable(messages.last().text));
     }
 
