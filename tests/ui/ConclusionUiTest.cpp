@@ -403,7 +403,7 @@ private slots:
     void styleKeysToggleBoldItalicUnderline()
     {
         startProgram();
-        TMDIChild* child = openDirectly(1);
+        TMDIChild* child = openDirectly(2);
         typeConclusion(child, "Hipertenso");
         TFrameConclusion* frame = conclusionOf(child);
         QTextEdit* editor = frame->richEditText;
