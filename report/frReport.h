@@ -4,7 +4,7 @@
 // style, the letterhead, the exclusion of rejected measurements, the report
 // options). Every build makes a new study report form; the frame keeps the
 // newest one that prepared without error.
-#include "ui/ReportFrame.h"
+#include "report/ReportFrame.h"
 
 #include <QFrame>
 
@@ -22,7 +22,7 @@ class TfrReport;
 class TZALBStudy;
 class TfrPreview;
 
-class TFrameReport : public QFrame, public zalb::ui::IReportFrame {
+class TFrameReport : public QFrame, public IReportFrame {
     Q_OBJECT
 public:
     explicit TFrameReport(QWidget* parent = nullptr);

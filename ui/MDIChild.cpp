@@ -7,7 +7,7 @@
 #include "platform/Messages.h"
 #include "ui/FrameConclusion.h"
 #include "ui/FrameTables.h"
-#include "ui/ReportFrame.h"
+#include "report/ReportFrame.h"
 #include "ui/StudyFrame.h"
 #include "ui/StudyViews.h"
 #include "platform/TranslateForm.h"

@@ -9,7 +9,7 @@
 #include "ui/FrameDots.h"
 #include "ui/FrameGraphs.h"
 #include "ui/FrameHistograms.h"
-#include "ui/ReportFrame.h"
+#include "report/ReportFrame.h"
 #include "ui/StudyFrame.h"
 
 namespace zalb::ui {
