@@ -20,6 +20,8 @@
 #include "tests/reportengine/RunSupport.h"
 #include "tests/support/TestEnv.h"
 #include "reportengine/FR_PrDlg.h"
+#include "reportengine/FR_PrntrQt.h"
+#include "reportengine/Fr_utilsQt.h"
 #include "ui/Forms.h"
 #include "ui/MDIChild.h"
 #include "ui/MainForm.h"
@@ -28,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -474,6 +477,88 @@ private slots:
         QCOMPARE(QString::fromStdString(translation::language()), QString("es"));
         QCOMPARE(QString::fromStdString(translation::currentDomain()), QString("default"));
         zalbDatabase->writeConfigString("language/report", "");
+    }
+
+    // Ctrl+G and Ctrl+I on the main window while a study shows its graphics:
+    // the report view comes up, then the save dialog or the print dialog,
+    // answered as the user would; the PDF printer writes a file.
+    void reportKeysOfTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("Ctrl+G saves") << false << true;
+        QTest::newRow("Ctrl+G cancelled") << false << false;
+        QTest::newRow("Ctrl+I prints") << true << true;
+        QTest::newRow("Ctrl+I cancelled") << true << false;
+    }
+    void reportKeysOfTheMainWindow()
+    {
+        QFETCH(bool, print);
+        QFETCH(bool, answered);
+        uitest::installSampleStore();
+        uitest::clearSettings();
+        uitest::resetProgram();
+        reportStartup();
+        const std::filesystem::path pdf = test::freshFolder("report-keys") / "informe.pdf";
+        // The one printer there is writes PDF files; it is bound as the program binds CUPS.
+        frEngine().Prn->SetPrinter(std::make_shared<TfrQtSystemPrinters>(pdf.string()));
+        createForms();
+        mainForm->resize(1280, 800);
+        mainForm->show();
+        mainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainForm));
+        MessageRecorder messages;
+        mainForm->updateMenus();
+        QVERIFY(!mainForm->FileSaveReport->isEnabled() && !mainForm->FilePrintReport->isEnabled());
+
+        TZALBStudy* study = zalbDatabase->openStudy(2);
+        mainForm->analyzeStudy(study);
+        TMDIChild* child = mainForm->openStudyWindow(study);
+        QVERIFY(child->isViewVisible("graphics") && !child->isViewVisible("report"));
+        QVERIFY(mainForm->FileSaveReport->isEnabled() && mainForm->FilePrintReport->isEnabled());
+
+        int asked = 0;
+        setFileResponder([&](const FileRequest&) -> QString {
+            ++asked;
+            return answered ? QString::fromStdString(pdf.string()) : QString();
+        });
+        frSetDialogResponder([&](QDialog& dialog) {
+            ++asked;
+            auto* form = dynamic_cast<TfrPrintForm*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->RB1->setChecked(true); // every page
+            return int(answered ? QDialog::Accepted : QDialog::Rejected);
+        });
+        QTest::keyClick(mainForm, print ? Qt::Key_I : Qt::Key_G, Qt::ControlModifier);
+        setFileResponder(nullptr);
+        frSetDialogResponder({});
+
+        QCOMPARE(asked, 1);
+        QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join("\n")));
+        QVERIFY(child->isViewVisible("report"));
+        auto* frame = dynamic_cast<TFrameReport*>(child->report);
+        QVERIFY(frame && frame->currentReport());
+        const int pages = frame->frPreview->GetAllPages();
+        QVERIFY(pages >= 5);
+        QCOMPARE(std::filesystem::exists(pdf), answered);
+        if (answered) {
+            const std::string text = checkedPdfText(pdf);
+            QVERIFY2(text.find("qpdf failed") == std::string::npos, text.c_str());
+            for (const char* key : {"patient/name", "patient/surname"}) {
+                const std::string value = study->getProperty(key);
+                QVERIFY2(text.find(value) != std::string::npos, (value + "\n" + text).c_str());
+            }
+            for (const char* word : {"Paciente", "Estadísticas", "Tabla de Datos"})
+                QVERIFY2(text.find(word) != std::string::npos, word);
+            const std::string info = test::runCommand("pdfinfo " + quoted(pdf)).output;
+            QVERIFY2(info.find("Pages:") != std::string::npos &&
+                         std::stoi(info.substr(info.find("Pages:") + 6)) == pages,
+                     info.c_str());
+        }
+        frEngine().Prn->SetPrinter(nullptr);
+        mainForm->close();
+        uitest::resetProgram();
     }
 };
 
