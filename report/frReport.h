@@ -56,6 +56,7 @@ public:
         *ActionPageWidth, *ActionZoomOriginal, *ActionTwoPages, *ActionPrint, *ActionSave, *ActionEdit,
         *ActionOptions, *acDist, *acStick, *acHipo, *acDegr, *ActionHeading, *ActionExclude;
     QToolBar* ToolBar1;
+    QToolBar* ToolBarHeading;
     QToolButton* tbExclude;
     QLabel* lbHeading;
     QComboBox* cbHeadings;
@@ -71,6 +72,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QAction* makeAction(const char* name, const char* caption, const char* hint);
