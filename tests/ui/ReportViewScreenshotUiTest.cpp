@@ -8,17 +8,21 @@
 #include "report/frReport.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
+#include "tests/support/TestEnv.h"
 #include "ui/Forms.h"
 #include "ui/MDIChild.h"
 #include "ui/MainForm.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace zalb;
 using namespace zalb::ui;
@@ -36,13 +40,31 @@ private:
         Registry("Software\\ZALB\\DB").writeString("Config", "language/application", language);
         Registry("Software\\ZALB\\DB").writeString("Config", "language/report", language);
         createForms();
-        // Two letterheads, the default one with a long name.
+        // Two letterheads, the default one with a long name and a PNG logo
+        // drawn on a transparent ground.
+        QImage logo(160, 160, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        {
+            QPainter painter(&logo);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(170, 20, 40), 14));
+            painter.drawEllipse(QRectF(14, 14, 132, 132));
+            painter.fillRect(QRectF(68, 40, 24, 80), QColor(170, 20, 40));
+            painter.fillRect(QRectF(40, 68, 80, 24), QColor(170, 20, 40));
+        }
+        const QString logoPath = QString::fromStdString((test::freshFolder("logo") / "logo.png").string());
+        QVERIFY(logo.save(logoPath, "PNG"));
         auto& headings = zalbDatabase->getHeadings();
-        headings = {{"Hospital Universitario de Cardiología y Cirugía Cardiovascular", "Unidad de Hipertensión", "",
-                     "Av. Libertador 1234", "Tel. 4321-0000", "true"},
+        headings = {{"Hospital Universitario de Cardiología y Cirugía Cardiovascular", "Unidad de Hipertensión",
+                     logoPath.toStdString(), "Av. Libertador 1234", "Tel. 4321-0000", "true"},
                     {"Clínica Norte", "Cardiología", "", "Calle 1", "Tel. 2", "false"}};
         zalbDatabase->saveHeadings();
-        zalbDatabase->writeConfigString("institution/name", headings[0].name);
+        for (const auto& [key, value] : {std::pair{"institution/name", headings[0].name},
+                                         {"institution/department", headings[0].department},
+                                         {"institution/data[0]", headings[0].data0},
+                                         {"institution/data[1]", headings[0].data1},
+                                         {"institution/logo", headings[0].logo}})
+            zalbDatabase->writeConfigString(key, value);
         mainForm->resize(1280, 800);
         mainForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainForm));
