@@ -40,14 +40,6 @@ bool isTrue(const char* text)
     return v.compare("true", Qt::CaseInsensitive) == 0;
 }
 
-// As wide as the longest letterhead name (the frame bounds it); the open
-// list is widened to the longest name by the combo box itself.
-void fitToNames(QComboBox& combo)
-{
-    combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    combo.setMinimumWidth(110);
-}
-
 } // namespace
 
 TFrameReport::TFrameReport(QWidget* parent)
@@ -148,7 +140,10 @@ TFrameReport::TFrameReport(QWidget* parent)
     ToolBarHeading->addWidget(lbHeading);
     cbHeadings = new QComboBox(ToolBarHeading);
     cbHeadings->setObjectName("cbHeadings");
-    fitToNames(*cbHeadings);
+    // As wide as the longest name (the frame bounds it); the open list is
+    // widened to the longest name by the combo box itself.
+    cbHeadings->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbHeadings->setMinimumWidth(110);
     cbHeadings->setFocusPolicy(Qt::ClickFocus);
     ToolBarHeading->addWidget(cbHeadings);
     connect(cbHeadings, &QComboBox::activated, this, [this](int) { ActionHeadingExecute(); });
