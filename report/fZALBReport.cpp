@@ -19,6 +19,10 @@
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <array>
@@ -37,6 +41,38 @@ constexpr double kHalfHour = 1.0 / 48;
 std::string tr(const char* msgid)
 {
     return zalb::translation::translate(msgid);
+}
+
+// A logo file as the picture object keeps it. JPEG files stay JPEG (and reach
+// the PDF file as they are); icons and metafiles load as such; every other
+// picture Qt reads (BMP, and PNG of any depth, with or without alpha) becomes
+// a lossless bitmap laid on white, the letterhead's paper, so that no
+// transparent pixel prints as the colour hidden under it.
+void loadLogoPicture(TfrPicture& picture, std::string bytes)
+{
+    const TfrPictureKind kind = TfrPicture::DetectKind(bytes);
+    if (kind == TfrPictureKind::Jpeg || kind == TfrPictureKind::Icon || kind == TfrPictureKind::Metafile) {
+        picture.LoadFromData(kind, std::move(bytes));
+        return;
+    }
+    QImage image;
+    if (!image.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))) ||
+        image.isNull())
+        throw zalb::Failure("the logo is no picture that can be read");
+    if (kind == TfrPictureKind::Bitmap && !image.hasAlphaChannel()) {
+        picture.LoadFromData(kind, std::move(bytes));
+        return;
+    }
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    if (!buffer.open(QIODevice::WriteOnly) || !flat.save(&buffer, "BMP"))
+        throw zalb::Failure("the logo could not be turned into a bitmap");
+    picture.LoadFromData(TfrPictureKind::Bitmap, bitmap.toStdString());
 }
 
 std::string trim(std::string_view text)
@@ -634,7 +670,7 @@ void TFormZALBReport::loadLogo(TfrView* view)
     if (!picture || path.empty())
         return;
     try {
-        picture->Picture.LoadFromBytes(zalb::readFile(path));
+        loadLogoPicture(picture->Picture, zalb::readFile(path));
         picture->Visible = -1;
     } catch (const std::exception&) {
         picture->Picture.Clear();

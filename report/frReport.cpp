@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -126,14 +128,24 @@ TFrameReport::TFrameReport(QWidget* parent)
     tbExclude = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionExclude));
     if (tbExclude)
         tbExclude->setObjectName("tbExclude");
-    lbHeading = new QLabel(QString::fromUtf8(N_("Encabezado: ")), ToolBar1);
+    // The letterhead choice closes the tool row on a bar of its own that never
+    // shrinks: the tool bar's overflow menu lists hidden buttons, never other
+    // controls, so the choice must not go behind it.
+    ToolBarHeading = new QToolBar(this);
+    ToolBarHeading->setObjectName("ToolBarHeading");
+    ToolBarHeading->setMovable(false);
+    ToolBarHeading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    lbHeading = new QLabel(QString::fromUtf8(N_("Encabezado: ")), ToolBarHeading);
     lbHeading->setObjectName("lbHeading");
-    ToolBar1->addWidget(lbHeading);
-    cbHeadings = new QComboBox(ToolBar1);
+    ToolBarHeading->addWidget(lbHeading);
+    cbHeadings = new QComboBox(ToolBarHeading);
     cbHeadings->setObjectName("cbHeadings");
-    cbHeadings->setFixedWidth(110);
+    // As wide as the longest name (the frame bounds it); the open list is
+    // widened to the longest name by the combo box itself.
+    cbHeadings->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbHeadings->setMinimumWidth(110);
     cbHeadings->setFocusPolicy(Qt::ClickFocus);
-    ToolBar1->addWidget(cbHeadings);
+    ToolBarHeading->addWidget(cbHeadings);
     connect(cbHeadings, &QComboBox::activated, this, [this](int) { ActionHeadingExecute(); });
 
     PopupMenu1 = new QMenu(this);
@@ -150,7 +162,11 @@ TFrameReport::TFrameReport(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(0);
+    tools->addWidget(ToolBar1, 1);
+    tools->addWidget(ToolBarHeading);
+    layout->addLayout(tools);
     layout->addWidget(frPreview, 1);
     addActions({ActionFirst, ActionLast, ActionPrev, ActionNext, ActionZoomIn, ActionZoomOut});
 
@@ -159,6 +175,13 @@ TFrameReport::TFrameReport(QWidget* parent)
 }
 
 TFrameReport::~TFrameReport() = default;
+
+void TFrameReport::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // The letterhead names may be long: a third of the row at most.
+    cbHeadings->setMaximumWidth(std::max(cbHeadings->minimumWidth(), width() / 3));
+}
 
 QAction* TFrameReport::makeAction(const char* name, const char* caption, const char* hint)
 {

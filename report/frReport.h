@@ -4,7 +4,7 @@
 // style, the letterhead, the exclusion of rejected measurements, the report
 // options). Every build makes a new study report form; the frame keeps the
 // newest one that prepared without error.
-#include "ui/ReportFrame.h"
+#include "report/ReportFrame.h"
 
 #include <QFrame>
 
@@ -22,7 +22,7 @@ class TfrReport;
 class TZALBStudy;
 class TfrPreview;
 
-class TFrameReport : public QFrame, public zalb::ui::IReportFrame {
+class TFrameReport : public QFrame, public IReportFrame {
     Q_OBJECT
 public:
     explicit TFrameReport(QWidget* parent = nullptr);
@@ -56,6 +56,7 @@ public:
         *ActionPageWidth, *ActionZoomOriginal, *ActionTwoPages, *ActionPrint, *ActionSave, *ActionEdit,
         *ActionOptions, *acDist, *acStick, *acHipo, *acDegr, *ActionHeading, *ActionExclude;
     QToolBar* ToolBar1;
+    QToolBar* ToolBarHeading;
     QToolButton* tbExclude;
     QLabel* lbHeading;
     QComboBox* cbHeadings;
@@ -71,6 +72,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QAction* makeAction(const char* name, const char* caption, const char* hint);

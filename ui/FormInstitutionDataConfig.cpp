@@ -328,6 +328,10 @@ void TFormInstitutionDataConfig::btOKClick()
     fillFields(lvHeadings->currentItem());
     storeHeadings();
     zalbDatabase->saveHeadings();
+    // The report reads the default letterhead from the configuration: an
+    // edit of that row reaches it at once.
+    if (!adding && lvHeadings->currentItem() && lvHeadings->currentItem()->text(DefaultColumn) == "true")
+        writeDefaultConfig();
 }
 
 void TFormInstitutionDataConfig::btCancelClick()
@@ -369,13 +373,18 @@ void TFormInstitutionDataConfig::btDefaultClick()
     selected->setText(DefaultColumn, "true");
     lvHeadingsCustomDrawItem();
     lvHeadings->setFocus();
+    writeDefaultConfig();
+    storeHeadings();
+    zalbDatabase->saveHeadings();
+}
+
+void TFormInstitutionDataConfig::writeDefaultConfig()
+{
     zalbDatabase->writeConfigString("institution/name", editInstitutionName->text().toStdString());
     zalbDatabase->writeConfigString("institution/department", editDepartment->text().toStdString());
     zalbDatabase->writeConfigString("institution/data[0]", memoLine(0).toStdString());
     zalbDatabase->writeConfigString("institution/data[1]", memoLine(1).toStdString());
     zalbDatabase->writeConfigString("institution/logo", editLogo->text().toStdString());
-    storeHeadings();
-    zalbDatabase->saveHeadings();
 }
 
 void TFormInstitutionDataConfig::storeHeadings()

@@ -67,6 +67,8 @@ private:
     // The memo's line `index` (0 or 1), or the empty text.
     QString memoLine(int index) const;
     void writeRow(QTreeWidgetItem* item);
+    // The five "institution/..." values the report reads, from the fields.
+    void writeDefaultConfig();
 
     bool adding = false;
 };

@@ -2,12 +2,12 @@
 #include <QString>
 #include <QWidget>
 
+class IReportFrame;
 class QSplitter;
 class TZALBStudy;
 
 namespace zalb::ui {
 
-class IReportFrame;
 class TStudyFrame;
 
 // The window of one study inside the main window: a view pane showing one view

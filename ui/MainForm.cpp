@@ -511,9 +511,9 @@ void TMainForm::updateMenus()
     // The serial recorder is programmed from here; a memory card by its protocol editor.
     DeviceLoad->setVisible(!zalbDatabase || zalbDatabase->readConfigString("acquisition/sourceName") != "qzt01");
 
-    // Their dialogs and the report view are not part of the program yet.
+    // Both show the report view first when it is hidden.
     for (QAction* action : {FileSaveReport, FilePrintReport})
-        action->setEnabled(false);
+        action->setEnabled(hasChild);
     for (QAction* action : {FileOrganizer, FileImport, ConfigInstitutionData, ConfigLanguage, HelpAbout})
         action->setEnabled(true);
 }

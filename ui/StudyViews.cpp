@@ -1,5 +1,6 @@
 #include "ui/StudyViews.h"
 
+#include "report/ReportFrame.h"
 #include "report/frReport.h"
 #include "ui/FrameAverages.h"
 #include "ui/FrameData.h"
@@ -9,7 +10,6 @@
 #include "ui/FrameDots.h"
 #include "ui/FrameGraphs.h"
 #include "ui/FrameHistograms.h"
-#include "ui/ReportFrame.h"
 #include "ui/StudyFrame.h"
 
 namespace zalb::ui {

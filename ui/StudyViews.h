@@ -1,10 +1,10 @@
 #pragma once
 
+class IReportFrame;
 class QWidget;
 
 namespace zalb::ui {
 
-class IReportFrame;
 class TStudyFrame;
 
 // The views of the study window, made here so that each view plugs in at one

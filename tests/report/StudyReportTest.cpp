@@ -23,12 +23,14 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -864,4 +866,120 @@ TEST_F(StudyReportTranslation, ExportedPdfShowsPatientMeansAndDipClass)
         EXPECT_NE(text.find(label.toString()), std::string::npos) << row.language;
     }
     EXPECT_EQ(zalb::translation::language(), "es");
+}
+
+namespace {
+
+// A 90 x 60 logo: a red square on the left half, the right half blue where the
+// format has no alpha and fully transparent where it has.
+QImage logoImage(QImage::Format format)
+{
+    QImage image(90, 60, format);
+    image.fill(format == QImage::Format_ARGB32 || format == QImage::Format_RGBA64 ? QColor(0, 0, 0, 0)
+                                                                                 : QColor(20, 40, 200));
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 45; ++x)
+            image.setPixelColor(x, y, QColor(200, 30, 30));
+    return image;
+}
+
+// The fields of each image row of `pdfimages -list`.
+std::vector<std::vector<std::string>> imageRows(const std::filesystem::path& pdf)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(zalb::test::runCommand("pdfimages -list " + quoted(pdf) + " 2>&1").output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string w; words >> w;)
+            fields.push_back(w);
+        if (fields.size() > 8 && std::isdigit(static_cast<unsigned char>(fields[0][0])))
+            rows.push_back(fields);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(StudyReportTranslation, LogoOfEveryEditorFormatPrintsOnPageOne)
+{
+    Store store;
+    const std::filesystem::path folder = zalb::test::freshFolder("logos");
+    struct Row {
+        const char* name;
+        QImage::Format format;
+        const char* fileFormat;
+        int pngDepth;       // bits per sample the PNG file holds; 0 for other files
+        const char* encoding; // pdfimages' "enc" of the logo; nullptr: no logo, one warning
+    };
+    const std::vector<Row> rows = {
+        {"png rgb 8-bit", QImage::Format_RGB32, "PNG", 8, "image"},
+        {"png with alpha", QImage::Format_ARGB32, "PNG", 8, "image"},
+        {"png 16-bit with alpha", QImage::Format_RGBA64, "PNG", 16, "image"},
+        {"png grey 16-bit", QImage::Format_Grayscale16, "PNG", 16, "image"},
+        {"png palette", QImage::Format_Indexed8, "PNG", 8, "image"},
+        {"bmp", QImage::Format_RGB32, "BMP", 0, "image"},
+        {"jpeg", QImage::Format_RGB32, "JPG", 0, "jpeg"},
+        {"broken png", QImage::Format_RGB32, "PNG", 8, nullptr},
+    };
+    for (const Row& row : rows) {
+        const std::filesystem::path file = folder / (std::string(row.name) + "." + row.fileFormat);
+        QImage source = logoImage(row.format == QImage::Format_Indexed8 ? QImage::Format_RGB32 : row.format);
+        if (row.format == QImage::Format_Indexed8 || row.format == QImage::Format_Grayscale16)
+            source = source.convertToFormat(row.format);
+        ASSERT_TRUE(source.save(QString::fromStdString(file.string()), row.fileFormat)) << row.name;
+        std::string bytes = zalb::readFile(file);
+        if (row.pngDepth) {
+            ASSERT_EQ(static_cast<unsigned char>(bytes.at(24)), row.pngDepth) << row.name << ": IHDR bit depth";
+        }
+        if (!row.encoding) // the header stays, the image data is lost
+            zalb::writeFileAtomically(file, bytes.substr(0, 40) + std::string(200, 'x'));
+        zalbDatabase->writeConfigString("institution/logo", file.string());
+
+        DayStudy c;
+        Form form;
+        std::vector<std::string> warnings;
+        form->onWarning = [&](const std::string& m) { warnings.push_back(m); };
+        form->prepareStudyReport(&c.study);
+        const std::filesystem::path pdf = folder / (std::string(row.name) + ".pdf");
+        form->report->ExportTo<TfrPDFExportFilter2>(pdf.string());
+        pdfText(pdf); // qpdf's check
+        // One preparation for the preview; the export drew the pages prepared.
+        ASSERT_EQ(warnings.size(), row.encoding ? 0u : 1u) << row.name;
+        if (!row.encoding) {
+            EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << row.name;
+            for (const auto& image : imageRows(pdf))
+                EXPECT_FALSE(image[0] == "1" && image[3] == "90" && image[4] == "60") << row.name;
+            continue;
+        }
+        int logos = 0;
+        for (const auto& image : imageRows(pdf))
+            if (image[0] == "1" && image[3] == "90" && image[4] == "60") {
+                ++logos;
+                EXPECT_EQ(image[5], "rgb") << row.name;
+                EXPECT_EQ(image[8], row.encoding) << row.name;
+            }
+        ASSERT_EQ(logos, 1) << row.name << ": page 1 carries the logo";
+        if (std::string(row.encoding) != "image")
+            continue;
+        // Lossless: the colours come back exactly; transparency prints as the paper.
+        const std::filesystem::path prefix = folder / row.name;
+        zalb::test::runCommand("pdfimages -png -f 1 -l 1 " + quoted(pdf) + " " + quoted(prefix));
+        bool found = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(std::string(row.name) + "-", 0) != 0 || entry.path().extension() != ".png")
+                continue;
+            const QImage logo(QString::fromStdString(entry.path().string()));
+            if (logo.size() != QSize(90, 60))
+                continue;
+            found = true;
+            const QColor right = row.format == QImage::Format_ARGB32 || row.format == QImage::Format_RGBA64
+                                     ? QColor(255, 255, 255)
+                                     : source.pixelColor(70, 30).toRgb();
+            EXPECT_EQ(logo.pixelColor(10, 30).rgb(), source.pixelColor(10, 30).toRgb().rgb()) << row.name;
+            EXPECT_EQ(logo.pixelColor(70, 30).rgb(), right.rgb()) << row.name;
+        }
+        EXPECT_TRUE(found) << row.name;
+    }
 }

@@ -25,7 +25,7 @@
 #include "ui/FrameTables.h"
 #include "ui/MDIChild.h"
 #include "ui/MainForm.h"
-#include "ui/ReportFrame.h"
+#include "report/ReportFrame.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -4,14 +4,19 @@
 
 #include "platform/ErrorGuard.h"
 #include "study/ZALBDatabase.h"
+#include "study/ZALBStudy.h"
 #include "ui/FormInstitutionDataConfig.h"
+#include "ui/MDIChild.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <regex>
 
 using namespace zalb;
 using namespace zalb::ui;
@@ -123,7 +128,7 @@ private slots:
             QCOMPARE(config("institution/data[0]"), std::string("Calle 1"));
             QCOMPARE(config("institution/data[1]"), std::string());
 
-            // Edit the default: its mark stays, the values wait for "Predeterminado".
+            // Edit the default: its mark stays, the five values follow the edit.
             dialog->btEdit->click();
             QCOMPARE(dialog->editInstitutionName->text(), QString("Clínica Norte"));
             fill(dialog, "Clínica Sur", "Cardiología", "Calle 2\nTel. 1");
@@ -131,7 +136,17 @@ private slots:
             QCOMPARE(names(dialog->lvHeadings), (QStringList{"Hospital Central", "Clínica Sur"}));
             QCOMPARE(boldRows(dialog->lvHeadings), QStringList{"Clínica Sur"});
             QCOMPARE(dialog->lvHeadings->currentItem()->text(3), QString("Tel. 1"));
-            QCOMPARE(config("institution/name"), std::string("Clínica Norte"));
+            QCOMPARE(config("institution/name"), std::string("Clínica Sur"));
+            QCOMPARE(config("institution/data[0]"), std::string("Calle 2"));
+            QCOMPARE(config("institution/data[1]"), std::string("Tel. 1"));
+
+            // Editing a row that is not the default leaves the values alone.
+            dialog->lvHeadings->setCurrentItem(dialog->lvHeadings->topLevelItem(0));
+            dialog->btEdit->click();
+            dialog->editDepartment->setText("Otro servicio");
+            dialog->btOK->click();
+            QCOMPARE(config("institution/department"), std::string("Cardiología"));
+            dialog->lvHeadings->setCurrentItem(dialog->lvHeadings->topLevelItem(1));
 
             // Cancel an edit: the fields show the row again.
             dialog->btEdit->click();
@@ -152,7 +167,66 @@ private slots:
         QCOMPARE(messages.last().text, QString("Desea eliminar este rótulo?"));
         QCOMPARE(zalbDatabase->getHeadings().size(), size_t(1));
         QVERIFY(headingsFile().find("Sur") == std::string::npos);
-        QCOMPARE(config("institution/name"), std::string("Clínica Norte"));
+        QCOMPARE(config("institution/name"), std::string("Clínica Sur"));
+    }
+
+    // The user edits the default letterhead's department and logo (a PNG with
+    // transparency); the study's report, shown again and saved, carries both.
+    void editingTheDefaultReachesTheReport()
+    {
+        startProgram();
+        MessageRecorder messages;
+        const fs::path folder = zalb::test::freshFolder("edited-logo");
+        const QString logo = QString::fromStdString((folder / "logo.png").string());
+        QImage picture(77, 51, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int x = 10; x < 67; ++x)
+            picture.setPixelColor(x, 25, Qt::darkRed);
+        QVERIFY(picture.save(logo, "PNG"));
+        inEditor([](TFormInstitutionDataConfig* dialog) { dialog->btDefault->click(); });
+
+        TZALBStudy* study = zalbDatabase->openStudy(1);
+        mainForm->analyzeStudy(study);
+        TMDIChild* child = mainForm->openStudyWindow(study);
+        struct Shown {
+            std::string text;
+            bool logo = false;
+        };
+        const auto savedReport = [&](const char* name) {
+            Shown shown;
+            FileAnswers files;
+            const fs::path pdf = folder / name;
+            files.answerNext(QString::fromStdString(pdf.string()));
+            child->showView("graphics");
+            mainForm->FileSaveReport->trigger(); // shows the report view, built anew, then saves
+            const auto check = zalb::test::runCommand("qpdf --check '" + pdf.string() + "' 2>&1");
+            if (check.status != 0)
+                return Shown{"qpdf: " + check.output, false};
+            shown.text = zalb::test::runCommand("pdftotext -layout '" + pdf.string() + "' - 2>&1").output;
+            const std::string images = zalb::test::runCommand("pdfimages -list -f 1 -l 1 '" + pdf.string() + "'").output;
+            shown.logo = std::regex_search(images, std::regex("\\n +1 +\\d+ +image +77 +51 +rgb"));
+            return shown;
+        };
+        const Shown before = savedReport("before.pdf");
+        QVERIFY2(before.text.find("Servicio de Cardiolog") != std::string::npos, before.text.c_str());
+        QVERIFY(!before.logo);
+
+        FileAnswers files;
+        files.answerNext(logo);
+        inEditor([](TFormInstitutionDataConfig* dialog) {
+            QCOMPARE(boldRows(dialog->lvHeadings), QStringList{"Hospital Central"});
+            dialog->btEdit->click();
+            dialog->editDepartment->setText("Unidad de Hipertensión Arterial");
+            dialog->Button1->click();
+            dialog->btOK->click();
+        });
+        QCOMPARE(config("institution/logo"), logo.toStdString());
+        const Shown after = savedReport("after.pdf");
+        QVERIFY2(after.text.find("Unidad de Hipertensión Arterial") != std::string::npos, after.text.c_str());
+        QVERIFY2(after.text.find("Servicio de Cardiolog") == std::string::npos, after.text.c_str());
+        QVERIFY(after.logo);
+        QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join("\n")));
+        child->getStudy()->modified = false;
     }
 
     void anEmptyListStartsBrowsingAndNeedsASelection()

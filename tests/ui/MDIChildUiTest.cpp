@@ -6,7 +6,7 @@
 #include "study/ZALBStudy.h"
 #include "platform/ErrorGuard.h"
 #include "ui/MDIChild.h"
-#include "ui/ReportFrame.h"
+#include "report/ReportFrame.h"
 #include "ui/StudyFrame.h"
 
 #include <QCloseEvent>

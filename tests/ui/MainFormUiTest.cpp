@@ -292,11 +292,15 @@ private slots:
     void laterDialogsArePresentButDisabled()
     {
         startProgram();
+        mainForm->updateMenus();
+        for (const char* name : {"FileSaveReport", "FilePrintReport"}) // no study window
+            QVERIFY2(!mainForm->findChild<QAction*>(name)->isEnabled(), name);
         openDirectly(1);
         mainForm->updateMenus();
-        for (const char* name : {"FileSaveReport", "FilePrintReport", "StudyUpdateResults", "HelpIndex"})
+        for (const char* name : {"StudyUpdateResults", "HelpIndex"})
             QVERIFY2(!mainForm->findChild<QAction*>(name)->isEnabled(), name);
-        for (const char* name : {"FileOpen", "FileClose", "FileExit", "ShowGraphics", "ShowReport", "ActionNextView",
+        for (const char* name : {"FileSaveReport", "FilePrintReport", "FileOpen", "FileClose", "FileExit",
+                                 "ShowGraphics", "ShowReport", "ActionNextView",
                                  "HelpContents", "ActionShowToolbar", "FileNew", "DeviceLoad", "StudyDemo",
                                  "StudyData", "ConfigAnalysis", "ConfigSource", "UtilClearRecorder", "ProtocolEdit",
                                  "FileOrganizer", "FileImport", "ConfigInstitutionData", "ConfigLanguage", "HelpAbout"})

@@ -5,6 +5,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Errors.h"
 #include "platform/FileDialogs.h"
+#include "platform/Registry.h"
 #include "platform/Translation.h"
 #include "report/ReportForms.h"
 #include "report/ReportStartup.h"
@@ -20,14 +21,23 @@
 #include "tests/reportengine/RunSupport.h"
 #include "tests/support/TestEnv.h"
 #include "reportengine/FR_PrDlg.h"
+#include "reportengine/FR_PrntrQt.h"
+#include "reportengine/Fr_utilsQt.h"
 #include "ui/Forms.h"
 #include "ui/MDIChild.h"
 #include "ui/MainForm.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QToolBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +77,15 @@ std::string checkedPdfText(const std::filesystem::path& pdf)
     if (check.status != 0)
         return "qpdf failed: " + check.output;
     return test::runCommand("pdftotext -layout " + quoted(pdf) + " - 2>&1").output;
+}
+
+// The text field of the selector shows the name whole.
+bool wideEnough(const QComboBox& combo, const std::string& name)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    return field.width() >= combo.fontMetrics().horizontalAdvance(QString::fromStdString(name));
 }
 
 } // namespace
@@ -474,6 +493,181 @@ private slots:
         QCOMPARE(QString::fromStdString(translation::language()), QString("es"));
         QCOMPARE(QString::fromStdString(translation::currentDomain()), QString("default"));
         zalbDatabase->writeConfigString("language/report", "");
+    }
+
+    // The letterhead selector stays in the tool row at every width, as wide as
+    // the names it lists; the buttons that do not fit are in the overflow
+    // menu and work from there.
+    void letterheadSelectorWithinReach_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("overflows");
+        QTest::addColumn<bool>("whole"); // the long name whole in the closed box
+        QTest::newRow("es 1920") << "es" << 1920 << false << true;
+        QTest::newRow("es 1280") << "es" << 1280 << true << true;
+        QTest::newRow("en 1280") << "en" << 1280 << true << true;
+        QTest::newRow("es 800") << "es" << 800 << true << false;
+    }
+    void letterheadSelectorWithinReach()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        QFETCH(bool, overflows);
+        QFETCH(bool, whole);
+        uitest::installSampleStore();
+        uitest::clearSettings();
+        uitest::resetProgram();
+        Registry("Software\\ZALB\\DB").writeString("Config", "language/application", language.toStdString());
+        createForms();
+        const std::string longName = "Hospital Universitario de Cardiología y Cirugía Cardiovascular";
+        zalbDatabase->getHeadings() = {{longName, "Unidad de Hipertensión", "", "Av. Libertador 1234", "", "true"},
+                                       {"Clínica Norte", "Cardiología", "", "Calle 1", "Tel. 2", "false"}};
+        zalbDatabase->writeConfigString("institution/name", longName);
+        mainForm->resize(width, 800);
+        mainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainForm));
+        MessageRecorder messages;
+        TZALBStudy* study = zalbDatabase->openStudy(1);
+        mainForm->analyzeStudy(study);
+        TMDIChild* child = mainForm->openStudyWindow(study);
+        child->showView("report");
+        QApplication::processEvents();
+        auto* frame = dynamic_cast<TFrameReport*>(child->report);
+        QVERIFY(frame && frame->currentReport());
+
+        // The selector: shown whole inside the frame, the default selected.
+        QComboBox* selector = frame->cbHeadings;
+        QVERIFY(selector->isVisible() && frame->lbHeading->isVisible());
+        QVERIFY(frame->rect().contains(QRect(selector->mapTo(frame, QPoint(0, 0)), selector->size())));
+        QCOMPARE(selector->currentIndex(), 0);
+        QVERIFY2(wideEnough(*selector, longName) == whole, qPrintable(QString::number(selector->width())));
+        QVERIFY(wideEnough(*selector, "Clínica Norte"));
+        selector->showPopup();
+        QTRY_VERIFY(selector->view()->isVisible());
+        const int listWidth = selector->view()->viewport()->width();
+        selector->hidePopup();
+        QVERIFY2(listWidth >= selector->view()->fontMetrics().horizontalAdvance(QString::fromStdString(longName)),
+                 qPrintable(QString::number(listWidth)));
+
+        // The overflow holds every button the bar hides, enabled.
+        auto* more = frame->ToolBar1->findChild<QToolButton*>("qt_toolbar_ext_button");
+        QVERIFY(more);
+        QCOMPARE(more->isVisible(), overflows);
+        if (overflows) {
+            QList<QAction*> hidden;
+            for (QAction* action : frame->ToolBar1->actions())
+                if (action->isVisible() && !action->isSeparator() && frame->ToolBar1->widgetForAction(action)->isHidden())
+                    hidden << action;
+            QVERIFY(!hidden.isEmpty());
+            QStringList problems;
+            bool opened = false;
+            QTimer::singleShot(50, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                opened = true;
+                for (QAction* action : hidden)
+                    if (!menu->actions().contains(action) || !action->isEnabled())
+                        problems << action->objectName();
+                menu->close();
+            });
+            QTest::mouseClick(more, Qt::LeftButton);
+            QTRY_VERIFY(opened);
+            QVERIFY2(problems.isEmpty(), qPrintable("not in the overflow: " + problems.join(", ")));
+        }
+
+        // The other letterhead, chosen with the keyboard.
+        selector->setFocus();
+        QTest::keyClick(selector, Qt::Key_Down);
+        QCOMPARE(selector->currentIndex(), 1);
+        QCOMPARE(zalbDatabase->readConfigString("institution/name"), std::string("Clínica Norte"));
+        QCOMPARE(zalbDatabase->readConfigString("institution/department"), std::string("Cardiología"));
+        QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join("\n")));
+        mainForm->close();
+        uitest::resetProgram();
+    }
+
+    // Ctrl+G and Ctrl+I on the main window while a study shows its graphics:
+    // the report view comes up, then the save dialog or the print dialog,
+    // answered as the user would; the PDF printer writes a file.
+    void reportKeysOfTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("Ctrl+G saves") << false << true;
+        QTest::newRow("Ctrl+G cancelled") << false << false;
+        QTest::newRow("Ctrl+I prints") << true << true;
+        QTest::newRow("Ctrl+I cancelled") << true << false;
+    }
+    void reportKeysOfTheMainWindow()
+    {
+        QFETCH(bool, print);
+        QFETCH(bool, answered);
+        uitest::installSampleStore();
+        uitest::clearSettings();
+        uitest::resetProgram();
+        reportStartup();
+        const std::filesystem::path pdf = test::freshFolder("report-keys") / "informe.pdf";
+        // The one printer there is writes PDF files; it is bound as the program binds CUPS.
+        frEngine().Prn->SetPrinter(std::make_shared<TfrQtSystemPrinters>(pdf.string()));
+        createForms();
+        mainForm->resize(1280, 800);
+        mainForm->show();
+        mainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainForm));
+        MessageRecorder messages;
+        mainForm->updateMenus();
+        QVERIFY(!mainForm->FileSaveReport->isEnabled() && !mainForm->FilePrintReport->isEnabled());
+
+        TZALBStudy* study = zalbDatabase->openStudy(2);
+        mainForm->analyzeStudy(study);
+        TMDIChild* child = mainForm->openStudyWindow(study);
+        QVERIFY(child->isViewVisible("graphics") && !child->isViewVisible("report"));
+        QVERIFY(mainForm->FileSaveReport->isEnabled() && mainForm->FilePrintReport->isEnabled());
+
+        int asked = 0;
+        setFileResponder([&](const FileRequest&) -> QString {
+            ++asked;
+            return answered ? QString::fromStdString(pdf.string()) : QString();
+        });
+        frSetDialogResponder([&](QDialog& dialog) {
+            ++asked;
+            auto* form = dynamic_cast<TfrPrintForm*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->RB1->setChecked(true); // every page
+            return int(answered ? QDialog::Accepted : QDialog::Rejected);
+        });
+        QTest::keyClick(mainForm, print ? Qt::Key_I : Qt::Key_G, Qt::ControlModifier);
+        setFileResponder(nullptr);
+        frSetDialogResponder({});
+
+        QCOMPARE(asked, 1);
+        QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join("\n")));
+        QVERIFY(child->isViewVisible("report"));
+        auto* frame = dynamic_cast<TFrameReport*>(child->report);
+        QVERIFY(frame && frame->currentReport());
+        const int pages = frame->frPreview->GetAllPages();
+        QVERIFY(pages >= 5);
+        QCOMPARE(std::filesystem::exists(pdf), answered);
+        if (answered) {
+            const std::string text = checkedPdfText(pdf);
+            QVERIFY2(text.find("qpdf failed") == std::string::npos, text.c_str());
+            for (const char* key : {"patient/name", "patient/surname"}) {
+                const std::string value = study->getProperty(key);
+                QVERIFY2(text.find(value) != std::string::npos, (value + "\n" + text).c_str());
+            }
+            for (const char* word : {"Paciente", "Estadísticas", "Tabla de Datos"})
+                QVERIFY2(text.find(word) != std::string::npos, word);
+            const std::string info = test::runCommand("pdfinfo " + quoted(pdf)).output;
+            QVERIFY2(info.find("Pages:") != std::string::npos &&
+                         std::stoi(info.substr(info.find("Pages:") + 6)) == pages,
+                     info.c_str());
+        }
+        frEngine().Prn->SetPrinter(nullptr);
+        mainForm->close();
+        uitest::resetProgram();
     }
 };
 

@@ -1,12 +1,9 @@
 #pragma once
-#include <QFrame>
-
+// What the study window needs of the report view. The study window (ui/) sits
+// above the report, so the contract lives here and report/ never reaches up.
+class QFrame;
 class TZALBStudy;
 
-namespace zalb::ui {
-
-// What the study window needs of the report view (the frame itself belongs to
-// the study report). None of these operations lets an error reach the caller.
 class IReportFrame {
 public:
     virtual ~IReportFrame() = default;
@@ -24,5 +21,3 @@ public:
     // Prints the prepared report.
     virtual void printReport() = 0;
 };
-
-} // namespace zalb::ui
