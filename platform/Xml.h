@@ -67,12 +67,26 @@ private:
     detail::Node* element_ = nullptr;
 };
 
+// For a reader that needs little of a large document: the content of the
+// root's children named `skip` is checked as fully as ever but not kept, unless
+// an element named in `wanted` lies inside one of them (then all is kept), so a
+// lookup of a `wanted` name finds what it finds in the whole document.
+struct Selection {
+    std::string_view skip;
+    std::span<const std::string_view> wanted;
+};
+
 class Document {
 public:
     // Raise zalb::Failure naming the file (or `name`) with the parser's reason
     // and its line and column.
     static Document parseFile(const std::filesystem::path& path);
     static Document parseMemory(std::string_view bytes, std::string_view name = "memory");
+    static Document parseMemory(std::string_view bytes, std::string_view name, const Selection& selection);
+    // The library's scanner alone, for every document. parseMemory reads the
+    // plain documents the store writes directly, to the same tree, and leaves
+    // every other document (and every error) to the library.
+    static Document parseMemoryThroughLibrary(std::string_view bytes, std::string_view name = "memory");
 
     // A new document holding only its root element `rootTag`.
     static Document create(std::string_view rootTag);
