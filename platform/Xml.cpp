@@ -20,6 +20,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -284,12 +285,12 @@ const XMLCh* xmlCh(const std::u16string& text)
     return reinterpret_cast<const XMLCh*>(text.c_str());
 }
 
-bool isAsciiNameStart(char c)
+constexpr bool isAsciiNameStart(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
 }
 
-bool isAsciiNameChar(char c)
+constexpr bool isAsciiNameChar(char c)
 {
     return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
@@ -531,6 +532,32 @@ void appendCodePoint(std::string& out, std::uint32_t c)
     }
 }
 
+// Byte classes of the direct reader: name characters (ASCII, no colon), and
+// the bytes a run of plain text or attribute value stops at.
+enum : std::uint8_t { nameStart = 1, nameChar = 2, textStop = 4, valueStop = 8 };
+constexpr std::array<std::uint8_t, 256> byteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        std::uint8_t k = 0;
+        if (c < 0x80 && isAsciiNameStart(ch) && ch != ':')
+            k |= nameStart | nameChar;
+        if (c < 0x80 && isAsciiNameChar(ch) && ch != ':')
+            k |= nameChar;
+        if ((c < 0x20 && c != '\n' && c != '\t') || c >= 0x80 || ch == '<' || ch == '&' || ch == ']')
+            k |= textStop;
+        if (c < 0x20 || c >= 0x80 || ch == '<' || ch == '&' || ch == '"' || ch == '\'')
+            k |= valueStop;
+        classes[static_cast<std::size_t>(c)] = k;
+    }
+    return classes;
+}();
+
+bool hasClass(char c, std::uint8_t k)
+{
+    return (byteClasses[static_cast<unsigned char>(c)] & k) != 0;
+}
+
 // Reads the documents the store writes (ISO-8859-1 or plain ASCII text;
 // elements, attributes, text and references) straight into the tree, with
 // every check the XML rules make on them. It gives up, returning false, on
@@ -580,10 +607,10 @@ private:
     std::string_view name()
     {
         const std::size_t first = pos_;
-        if (pos_ >= in_.size() || !isAsciiNameStart(in_[pos_]) || in_[pos_] == ':')
+        if (pos_ >= in_.size() || !hasClass(in_[pos_], nameStart))
             return {};
         ++pos_;
-        while (pos_ < in_.size() && isAsciiNameChar(in_[pos_]) && in_[pos_] != ':')
+        while (pos_ < in_.size() && hasClass(in_[pos_], nameChar))
             ++pos_;
         if (pos_ < in_.size() && static_cast<unsigned char>(in_[pos_]) >= 0x80)
             return {}; // the name goes on beyond ASCII
@@ -759,6 +786,10 @@ private:
             const char quote = in_[pos_++];
             value.clear();
             for (;;) {
+                const std::size_t plain = pos_;
+                while (pos_ < in_.size() && !hasClass(in_[pos_], valueStop))
+                    ++pos_;
+                value.append(in_.data() + plain, pos_ - plain);
                 if (pos_ >= in_.size())
                     return false;
                 const char c = in_[pos_];
@@ -774,8 +805,11 @@ private:
             if (std::find(keys_.begin(), keys_.end(), key) != keys_.end())
                 return false; // given twice
             keys_.push_back(key);
-            if (element != nullptr)
+            if (element != nullptr) {
+                if (element->attributes.empty())
+                    element->attributes.reserve(2); // an event has two
                 element->attributes.emplace_back(std::string(key), value);
+            }
         }
         keys_.clear();
         empty = at('/');
@@ -849,12 +883,8 @@ private:
             }
             while (pos_ < in_.size() && in_[pos_] != '<') {
                 const std::size_t plain = pos_;
-                while (pos_ < in_.size()) {
-                    const unsigned char c = static_cast<unsigned char>(in_[pos_]);
-                    if ((c < 0x20 && c != '\n' && c != '\t') || c >= 0x80 || c == '<' || c == '&' || c == ']')
-                        break;
+                while (pos_ < in_.size() && !hasClass(in_[pos_], textStop))
                     ++pos_;
-                }
                 text->append(in_.data() + plain, pos_ - plain);
                 if (pos_ >= in_.size() || in_[pos_] == '<')
                     break;
