@@ -618,18 +618,20 @@ private:
     }
 
     // The XML declaration, if any: version 1.0, encoding ISO-8859-1 or UTF-8
-    // (then only ASCII is read here), standalone yes or no, in that order.
+    // (then only ASCII is read here), standalone yes or no, in that order,
+    // spaced by blanks only (the library's detection of the encoding reads
+    // the declaration so).
     bool declaration()
     {
         if (!startsWith("<?xml"))
             return true; // no declaration: UTF-8
         pos_ += 5;
-        if (!requireSpaces())
+        if (!blanks())
             return false;
         std::string_view value;
         if (!pseudoAttribute("version", value) || value != "1.0")
             return false;
-        bool spaced = requireSpaces();
+        bool spaced = blanks();
         if (spaced && startsWith("encoding")) {
             if (!pseudoAttribute("encoding", value))
                 return false;
@@ -637,12 +639,12 @@ private:
                 latin1_ = true;
             else if (!equalsIgnoringCase(value, "UTF-8"))
                 return false;
-            spaced = requireSpaces();
+            spaced = blanks();
         }
         if (spaced && startsWith("standalone")) {
             if (!pseudoAttribute("standalone", value) || (value != "yes" && value != "no"))
                 return false;
-            skipSpaces();
+            blanks();
         }
         if (!startsWith("?>"))
             return false;
@@ -650,16 +652,25 @@ private:
         return true;
     }
 
+    // Skips blanks (' '); whether there were any.
+    bool blanks()
+    {
+        const std::size_t before = pos_;
+        while (at(' '))
+            ++pos_;
+        return pos_ > before;
+    }
+
     bool pseudoAttribute(std::string_view key, std::string_view& value)
     {
         if (!startsWith(key))
             return false;
         pos_ += key.size();
-        skipSpaces();
+        blanks();
         if (!at('='))
             return false;
         ++pos_;
-        skipSpaces();
+        blanks();
         if (!at('"') && !at('\''))
             return false;
         const char quote = in_[pos_++];
