@@ -1128,16 +1128,16 @@ Document Document::parseMemory(std::string_view bytes, std::string_view name, co
     } catch (const Failure&) {
         nameReads = false; // the library's reading reports it
     }
-    for (const Selection* skipping : {selection.skip.empty() ? nullptr : &selection, static_cast<const Selection*>(nullptr)}) {
-        if (!nameReads)
-            break;
+    const Selection* skipping = selection.skip.empty() ? nullptr : &selection;
+    while (nameReads) {
         Document result;
         result.state_->nodes.expect(bytes.size() / 8); // a node takes ten bytes or more of a file
         const auto outcome = DirectReader(bytes, result.state_->document, result.state_->nodes, skipping).read();
         if (outcome == DirectReader::Outcome::Read)
             return result;
-        if (outcome == DirectReader::Outcome::GiveUp)
+        if (outcome != DirectReader::Outcome::Unskip || skipping == nullptr)
             break;
+        skipping = nullptr; // a wanted name among the skipped content: read all of it
     }
     return parseMemoryThroughLibrary(bytes, name);
 }
