@@ -238,13 +238,26 @@ void TZALBAnalyzer::accumulate(const Samples& samples)
     std::array<double, 6> means{};
     for (int k = 0; k < 6; ++k)
         means[k] = stats[k].mean;
+    // A deviation's share of the variance depends on its size alone: the
+    // usual small ones are divided once each, not once per sample.
+    std::array<double, 256> shares;
+    shares.fill(-1);
+    const auto shareOf = [&](double deviation) {
+        const double size = std::fabs(deviation);
+        if (!(size < static_cast<double>(shares.size())))
+            return deviation * deviation / valid;
+        double& share = shares[static_cast<std::size_t>(size)];
+        if (share < 0)
+            share = deviation * deviation / valid;
+        return share;
+    };
     std::array<float, 6> sd{};
     for (const Sample* sample : counted) {
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             const double deviation = static_cast<double>(sample->value[k]) - means[k];
             // Squared in double, accumulated in single precision.
-            sd[k] += deviation * deviation / valid;
+            sd[k] += shareOf(deviation);
         }
     }
     for (int k = 0; k < 6; ++k)
