@@ -328,6 +328,12 @@ std::string checkedName(std::string_view name, std::string_view action)
     return checked;
 }
 
+// Names differ mostly in their length or first letter: tested before the rest.
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a.substr(1) == b.substr(1)));
+}
+
 bool hasName(const Node* element, std::string_view tag)
 {
     return tag.empty() || element->data == tag;
@@ -851,7 +857,7 @@ private:
                     pos_ += 2;
                     const std::string_view tag = name();
                     skipSpaces();
-                    if (tag.empty() || !at('>') || open.empty() || tag != open.back())
+                    if (tag.empty() || !at('>') || open.empty() || !sameName(tag, open.back()))
                         return Outcome::GiveUp;
                     ++pos_;
                     if (skipFrom == 0 || open.size() == skipFrom)
@@ -1355,7 +1361,7 @@ void Element::firstDescendants(std::span<const std::string_view> tags, std::span
     while (node != nullptr && missing > 0) {
         if (node->kind == Kind::Element) {
             for (std::size_t k = 0; k < tags.size(); ++k) {
-                if (!found[k] && node->data == tags[k]) {
+                if (!found[k] && sameName(node->data, tags[k])) {
                     found[k] = Element(const_cast<Node*>(node));
                     --missing;
                 }
