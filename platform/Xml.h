@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-// A small document tree of our own, read through the Xerces-C scanner: UTF-8
-// std::string in and out, errors as zalb::Failure. Parsing is safe on outside files: a document type
+// A small document tree of our own, read directly for the plain documents the
+// store writes and through the Xerces-C scanner for every other one (and for
+// every error, so the reasons are the library's): UTF-8 std::string in and
+// out, errors as zalb::Failure. Parsing is safe on outside files: a document type
 // declaration is refused (so no DTD, no external or declared entities, no
 // entity expansion bombs); predefined and character references are expanded.
 // Documents are written in ISO-8859-1 with the XML declaration; a character
