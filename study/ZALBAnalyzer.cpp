@@ -2,6 +2,7 @@
 
 #include "study/Signal.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -272,7 +273,7 @@ void TZALBAnalyzer::computeCosinor()
 void TZALBAnalyzer::computeCosinor(const Samples& samples)
 {
     // The cos and sin of each sample are the same for the three columns: work them out once.
-    const std::vector<CosinorSample> fitted = cosinorSamples(samples);
+    const std::vector<CosinorSample> fitted = cosinorSamples(samples, &angles_);
     for (const int k : {PS, PD, FC}) {
         const auto value = [&](int index) { return samples[static_cast<std::size_t>(index)].value[k]; };
         cosinor(fitted, value, stats[k]);
@@ -283,14 +284,17 @@ void TZALBAnalyzer::cosinor(const char* columnName, StatStruct& stat) const
 {
     const std::string_view column(columnName ? columnName : "");
     const auto value = [&](int index) { return signal->getValue(column, index); };
-    cosinor(cosinorSamples(readSamples(signal)), value, stat);
+    cosinor(cosinorSamples(readSamples(signal), nullptr), value, stat);
 }
 
-std::vector<TZALBAnalyzer::CosinorSample> TZALBAnalyzer::cosinorSamples(const Samples& samples) const
+std::vector<TZALBAnalyzer::CosinorSample> TZALBAnalyzer::cosinorSamples(const Samples& samples,
+                                                                       std::vector<Angle>* angles) const
 {
     constexpr double omega = 2.0 * std::numbers::pi; // one cycle per day
     std::vector<CosinorSample> fitted;
     fitted.reserve(samples.size());
+    if (angles != nullptr)
+        angles->resize(samples.size(), Angle{std::numeric_limits<double>::quiet_NaN(), 0, 0});
     const int size = static_cast<int>(samples.size());
     const IntervalTest placeOf(period, start, end);
     for (int i = 0; i < size; ++i) {
@@ -298,8 +302,14 @@ std::vector<TZALBAnalyzer::CosinorSample> TZALBAnalyzer::cosinorSamples(const Sa
         const Place place = placeOf(sample.time);
         if (!place.member || sample.rejected)
             continue;
-        const double t = fractionOf(sample.time);
-        fitted.push_back({i, std::cos(omega * t), std::sin(omega * t), place.inside});
+        Angle angle;
+        Angle* known = angles != nullptr ? &(*angles)[static_cast<std::size_t>(i)] : &angle;
+        // The same time, bit for bit, has the same cos and sin.
+        if (std::bit_cast<std::uint64_t>(known->time) != std::bit_cast<std::uint64_t>(sample.time)) {
+            const double t = fractionOf(sample.time);
+            *known = {sample.time, std::cos(omega * t), std::sin(omega * t)};
+        }
+        fitted.push_back({i, known->x, known->z, place.inside});
     }
     return fitted;
 }

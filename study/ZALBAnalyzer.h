@@ -120,11 +120,20 @@ private:
         double x, z;
         bool asleep;
     };
-    std::vector<CosinorSample> cosinorSamples(const Samples& samples) const;
+    // The cos and sin of a sample's time of day, kept from the last fit of
+    // the study (a data change seldom moves a measurement in time).
+    struct Angle {
+        TDateTime time;
+        double x, z;
+    };
+    // `angles`, when given, is consulted and updated, one entry per sample.
+    std::vector<CosinorSample> cosinorSamples(const Samples& samples, std::vector<Angle>* angles) const;
     // `y(index)` is the fitted column's value of sample `index`.
     template <typename Value>
     void cosinor(const std::vector<CosinorSample>& samples, Value y, StatStruct& stat) const;
 
     void reset();
     void accumulate(const Samples& samples);
+
+    std::vector<Angle> angles_;
 };

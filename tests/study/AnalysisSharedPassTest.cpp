@@ -240,9 +240,9 @@ std::string differences(const TZALBAnalyzer& got, const TZALBAnalyzer& want)
 // A recording every `minutes` minutes with a day-night rhythm, scatter, one
 // measurement in `rejectEvery` rejected and, with `crossed`, some diastolic
 // values above the systolic (a negative pulse pressure).
-void record(Series& s, int days, int minutes, int rejectEvery, bool crossed)
+void record(Series& s, int days, int minutes, int rejectEvery, bool crossed, int startMinute = 3)
 {
-    const TDateTime start = zalb::datetime::encodeDateTime(2024, 3, 10, 8, 3, 0);
+    const TDateTime start = zalb::datetime::encodeDateTime(2024, 3, 10, 8, startMinute, 0);
     const int count = days * 1440 / minutes;
     for (int i = 0; i < count; ++i) {
         const TDateTime t = start + i * minutes / 1440.0;
@@ -288,22 +288,36 @@ TEST(AnalysisSharedPass, EveryFigureEqualsTheSampleBySamplePath)
         study.setAsleepPD("70");
         study.setAwakePS("135");
         study.setAwakePD("85");
-        study.dataChanged();
-
-        TZALBAnalyzer* const analyzers[4] = {study.totalAnalyzer, study.awakeAnalyzer, study.asleepAnalyzer,
-                                             study.specialAnalyzer};
-        for (TZALBAnalyzer* got : analyzers) {
-            ASSERT_NE(got, nullptr) << c.name;
-            TZALBAnalyzer want(series.get(), got->period);
-            const Reference reference{series.get(), got->period, got->start, got->end, got->limits};
-            reference.analyze(want);
-            if (got->period == TZALBAnalyzer::PERIOD_TOTAL) {
-                for (int k : {TZALBAnalyzer::PS, TZALBAnalyzer::PD, TZALBAnalyzer::FC})
-                    reference.cosinor(columns[k], want.stats[k]);
+        // Every data change analyses again, with what the last one kept: the
+        // series as it came, with more measurements rejected, and replaced by
+        // one taken at other times, longer by a day.
+        std::unique_ptr<Series> replaced = std::make_unique<Series>();
+        record(*replaced, c.days + 1, c.minutes, c.rejectEvery, c.crossed, 7);
+        for (const char* round : {"first", "again", "rejected", "replaced"}) {
+            if (std::string(round) == "rejected") {
+                for (int i = 0; i < series->size(); i += 7)
+                    series->setValue("Rejected", i, 1);
             }
-            EXPECT_EQ(differences(*got, want), "") << c.name << ", period " << int(got->period);
-            if (c.days == 7 && c.rejectEvery == 20) {
-                EXPECT_GT(got->valid, 0) << c.name << ", period " << int(got->period);
+            if (std::string(round) == "replaced") {
+                series.swap(replaced);
+                study.setSignal(series.get());
+            }
+            study.dataChanged();
+            TZALBAnalyzer* const analyzers[4] = {study.totalAnalyzer, study.awakeAnalyzer, study.asleepAnalyzer,
+                                                 study.specialAnalyzer};
+            for (TZALBAnalyzer* got : analyzers) {
+                ASSERT_NE(got, nullptr) << c.name;
+                TZALBAnalyzer want(series.get(), got->period);
+                const Reference reference{series.get(), got->period, got->start, got->end, got->limits};
+                reference.analyze(want);
+                if (got->period == TZALBAnalyzer::PERIOD_TOTAL) {
+                    for (int k : {TZALBAnalyzer::PS, TZALBAnalyzer::PD, TZALBAnalyzer::FC})
+                        reference.cosinor(columns[k], want.stats[k]);
+                }
+                EXPECT_EQ(differences(*got, want), "") << c.name << ", " << round << ", period " << int(got->period);
+                if (c.days == 7 && c.rejectEvery == 20) {
+                    EXPECT_GT(got->valid, 0) << c.name << ", period " << int(got->period);
+                }
             }
         }
         // The analyzer's own entry points give the same figures.
