@@ -328,10 +328,17 @@ std::string checkedName(std::string_view name, std::string_view action)
     return checked;
 }
 
-// Names differ mostly in their length or first letter: tested before the rest.
-bool sameName(std::string_view a, std::string_view b)
+// Names are short and differ mostly in their length or first letters: compared
+// in place, without a call.
+inline bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a.substr(1) == b.substr(1)));
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 bool hasName(const Node* element, std::string_view tag)
