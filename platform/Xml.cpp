@@ -65,6 +65,40 @@ private:
     std::size_t next_ = 64;
 };
 
+// The attributes of a node, kept apart: most nodes have none, and the size
+// of a node is much of the cost of reading a week of measurements.
+class AttributeList {
+public:
+    using Pair = std::pair<std::string, std::string>;
+
+    bool empty() const { return !list_ || list_->empty(); }
+    std::size_t size() const { return list_ ? list_->size() : 0; }
+    void reserve(std::size_t count)
+    {
+        if (count > 0)
+            items().reserve(count);
+    }
+    template <typename... Args>
+    Pair& emplace_back(Args&&... args)
+    {
+        return items().emplace_back(std::forward<Args>(args)...);
+    }
+    const Pair& front() const { return list_->front(); }
+    Pair* begin() { return list_ ? list_->data() : nullptr; }
+    Pair* end() { return list_ ? list_->data() + list_->size() : nullptr; }
+    const Pair* begin() const { return list_ ? list_->data() : nullptr; }
+    const Pair* end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+
+private:
+    std::vector<Pair>& items()
+    {
+        if (!list_)
+            list_ = std::make_unique<std::vector<Pair>>();
+        return *list_;
+    }
+    std::unique_ptr<std::vector<Pair>> list_;
+};
+
 // Kept small: the node count of a week of measurements makes its size
 // the cost of reading one.
 struct Node {
@@ -75,7 +109,7 @@ struct Node {
     // The tag of an element; the characters of a text, CDATA or comment.
     std::string data;
     // Of an element; an instruction keeps its target and data as its one pair.
-    std::vector<std::pair<std::string, std::string>> attributes;
+    AttributeList attributes;
     Kind kind = Kind::Element;
 
     Node* add(Arena& arena, Kind childKind)
