@@ -9,6 +9,7 @@
 #include <xercesc/framework/Wrapper4InputSource.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/DOMLSParserImpl.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -19,9 +20,12 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace zalb::xml {
@@ -35,15 +39,64 @@ enum class Kind : std::uint8_t { Document, Element, Text, CData, Comment, Instru
 struct Node;
 
 // Nodes live, at fixed addresses, until their document goes; allocated in
-// blocks, as a week of measurements makes some 60,000 of them.
+// blocks, as a week of measurements makes some 60,000 of them. The blocks
+// grow with the document, and a node is built only when it is used: few
+// large blocks are memory the allocator keeps for the next document,
+// instead of fresh pages to fault in every time.
 class Arena {
 public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+
     Node& make();
+    // Room for about `count` nodes in the next block.
+    void expect(std::size_t count) { next_ = std::max(next_, std::min(count, maxBlock)); }
 
 private:
-    static constexpr std::size_t blockSize = 512;
-    std::vector<std::unique_ptr<Node[]>> blocks_;
-    std::size_t used_ = blockSize;
+    static constexpr std::size_t maxBlock = std::size_t(1) << 20;
+    struct Block {
+        Node* nodes;
+        std::size_t capacity;
+        std::size_t used;
+    };
+    std::vector<Block> blocks_;
+    std::size_t next_ = 64;
+};
+
+// The attributes of a node, kept apart: most nodes have none, and the size
+// of a node is much of the cost of reading a week of measurements.
+class AttributeList {
+public:
+    using Pair = std::pair<std::string, std::string>;
+
+    bool empty() const { return !list_ || list_->empty(); }
+    std::size_t size() const { return list_ ? list_->size() : 0; }
+    void reserve(std::size_t count)
+    {
+        if (count > 0)
+            items().reserve(count);
+    }
+    template <typename... Args>
+    Pair& emplace_back(Args&&... args)
+    {
+        return items().emplace_back(std::forward<Args>(args)...);
+    }
+    const Pair& front() const { return list_->front(); }
+    Pair* begin() { return list_ ? list_->data() : nullptr; }
+    Pair* end() { return list_ ? list_->data() + list_->size() : nullptr; }
+    const Pair* begin() const { return list_ ? list_->data() : nullptr; }
+    const Pair* end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+
+private:
+    std::vector<Pair>& items()
+    {
+        if (!list_)
+            list_ = std::make_unique<std::vector<Pair>>();
+        return *list_;
+    }
+    std::unique_ptr<std::vector<Pair>> list_;
 };
 
 // Kept small: the node count of a week of measurements makes its size
@@ -56,7 +109,7 @@ struct Node {
     // The tag of an element; the characters of a text, CDATA or comment.
     std::string data;
     // Of an element; an instruction keeps its target and data as its one pair.
-    std::vector<std::pair<std::string, std::string>> attributes;
+    AttributeList attributes;
     Kind kind = Kind::Element;
 
     Node* add(Arena& arena, Kind childKind)
@@ -90,11 +143,24 @@ inline Node* Node::add(Kind childKind)
 
 inline Node& Arena::make()
 {
-    if (used_ == blockSize) {
-        blocks_.push_back(std::make_unique<Node[]>(blockSize));
-        used_ = 0;
+    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
+        const std::size_t capacity = next_;
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back({std::allocator<Node>().allocate(capacity), capacity, 0});
+        next_ = std::min(2 * capacity, maxBlock);
     }
-    return blocks_.back()[used_++];
+    Block& block = blocks_.back();
+    Node* node = new (block.nodes + block.used) Node();
+    ++block.used;
+    return *node;
+}
+
+inline Arena::~Arena()
+{
+    for (Block& block : blocks_) {
+        std::destroy_n(block.nodes, block.used);
+        std::allocator<Node>().deallocate(block.nodes, block.capacity);
+    }
 }
 
 } // namespace detail
@@ -253,12 +319,12 @@ const XMLCh* xmlCh(const std::u16string& text)
     return reinterpret_cast<const XMLCh*>(text.c_str());
 }
 
-bool isAsciiNameStart(char c)
+constexpr bool isAsciiNameStart(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
 }
 
-bool isAsciiNameChar(char c)
+constexpr bool isAsciiNameChar(char c)
 {
     return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
@@ -296,6 +362,19 @@ std::string checkedName(std::string_view name, std::string_view action)
     return checked;
 }
 
+// Names are short and differ mostly in their length or first letters: compared
+// in place, without a call.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 bool hasName(const Node* element, std::string_view tag)
 {
     return tag.empty() || element->data == tag;
@@ -310,14 +389,34 @@ Node* nextElement(Node* node, std::string_view tag)
     return nullptr;
 }
 
-void appendText(const Node* node, std::string& out)
+// Walks the tree without recursion, so no depth of document can exhaust the stack.
+void appendText(const Node* top, std::string& out)
 {
-    for (const Node* child = node->first; child != nullptr; child = child->next) {
-        if (child->kind == Kind::Text || child->kind == Kind::CData)
-            out += child->data;
-        else if (child->kind == Kind::Element)
-            appendText(child, out);
+    const Node* node = top->first;
+    while (node != nullptr) {
+        if (node->kind == Kind::Text || node->kind == Kind::CData)
+            out += node->data;
+        if (node->kind == Kind::Element && node->first != nullptr) {
+            node = node->first;
+            continue;
+        }
+        while (node != top && node->next == nullptr)
+            node = node->parent;
+        if (node == top)
+            break;
+        node = node->next;
     }
+}
+
+// The number of elements from the root down to `node`, both counted.
+int depthOf(const Node* node)
+{
+    int depth = 0;
+    for (; node != nullptr; node = node->parent) {
+        if (node->kind == Kind::Element)
+            ++depth;
+    }
+    return depth;
 }
 
 std::string describeError(const xc::DOMError& error)
@@ -385,6 +484,10 @@ public:
                       const xc::RefVectorOf<xc::XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                       const bool) override
     {
+        // The scanner keeps its own stack, but the tree's writers recurse per level.
+        if (depth_ >= maxDepth)
+            throw Failure("elements nested deeper than " + std::to_string(maxDepth) + " levels (line " +
+                          std::to_string(getScanner()->getLocator()->getLineNumber()) + ")");
         Node* element = current_->add(arena_, Kind::Element);
         element->data = toUtf8(decl.getFullName());
         element->attributes.reserve(count);
@@ -392,13 +495,17 @@ public:
             const xc::XMLAttr* attribute = attributes.elementAt(i);
             element->attributes.emplace_back(toUtf8(attribute->getQName()), toUtf8(attribute->getValue()));
         }
-        if (!isEmpty)
+        if (!isEmpty) {
             current_ = element;
+            ++depth_;
+        }
     }
     void endElement(const xc::XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override
     {
-        if (current_->parent != nullptr)
+        if (current_->parent != nullptr) {
             current_ = current_->parent;
+            --depth_;
+        }
     }
     void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
     {
@@ -430,17 +537,443 @@ public:
 private:
     Node* current_;
     Arena& arena_;
+    int depth_ = 0; // open elements
 };
-
-// ---- Writing ---------------------------------------------------------------------
-
-const char* const declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>\n";
 
 bool isXmlChar(std::int32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
 }
+
+// ---- The direct reader -------------------------------------------------------------
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void appendCodePoint(std::string& out, std::uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Byte classes of the direct reader: name characters (ASCII, no colon), and
+// the bytes a run of plain text or attribute value stops at.
+enum : std::uint8_t { nameStart = 1, nameChar = 2, textStop = 4, valueStop = 8 };
+constexpr std::array<std::uint8_t, 256> byteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        std::uint8_t k = 0;
+        if (c < 0x80 && isAsciiNameStart(ch) && ch != ':')
+            k |= nameStart | nameChar;
+        if (c < 0x80 && isAsciiNameChar(ch) && ch != ':')
+            k |= nameChar;
+        if ((c < 0x20 && c != '\n' && c != '\t') || c >= 0x80 || ch == '<' || ch == '&' || ch == ']')
+            k |= textStop;
+        if (c < 0x20 || c >= 0x80 || ch == '<' || ch == '&' || ch == '"' || ch == '\'')
+            k |= valueStop;
+        classes[static_cast<std::size_t>(c)] = k;
+    }
+    return classes;
+}();
+
+bool hasClass(char c, std::uint8_t k)
+{
+    return (byteClasses[static_cast<unsigned char>(c)] & k) != 0;
+}
+
+// Reads the documents the store writes (ISO-8859-1 or plain ASCII text;
+// elements, attributes, text and references) straight into the tree, with
+// every check the XML rules make on them. It gives up, returning false, on
+// anything beyond that (comments, instructions, CDATA, a document type,
+// other encodings, names beyond ASCII or with a colon) and on every error:
+// the library then reads the document from the start and reports as ever.
+class DirectReader {
+public:
+    enum class Outcome { Read, GiveUp, Unskip };
+
+    DirectReader(std::string_view bytes, Node* document, Arena& arena, const Selection* selection)
+        : in_(bytes), document_(document), arena_(arena), selection_(selection)
+    {
+    }
+
+    Outcome read()
+    {
+        if (!declaration())
+            return Outcome::GiveUp;
+        skipSpaces();
+        if (!at('<'))
+            return Outcome::GiveUp;
+        Outcome outcome = content();
+        if (outcome != Outcome::Read)
+            return outcome;
+        skipSpaces();
+        return pos_ == in_.size() ? Outcome::Read : Outcome::GiveUp;
+    }
+
+private:
+    bool at(char c) const { return pos_ < in_.size() && in_[pos_] == c; }
+    bool startsWith(std::string_view text) const { return in_.substr(pos_, text.size()) == text; }
+
+    void skipSpaces()
+    {
+        while (pos_ < in_.size() && isSpace(in_[pos_]))
+            ++pos_;
+    }
+    bool requireSpaces()
+    {
+        const std::size_t before = pos_;
+        skipSpaces();
+        return pos_ > before;
+    }
+
+    // ASCII names without a colon; the names of the store's files.
+    std::string_view name()
+    {
+        const std::size_t first = pos_;
+        if (pos_ >= in_.size() || !hasClass(in_[pos_], nameStart))
+            return {};
+        ++pos_;
+        while (pos_ < in_.size() && hasClass(in_[pos_], nameChar))
+            ++pos_;
+        if (pos_ < in_.size() && static_cast<unsigned char>(in_[pos_]) >= 0x80)
+            return {}; // the name goes on beyond ASCII
+        return in_.substr(first, pos_ - first);
+    }
+
+    // The XML declaration, if any: version 1.0, encoding ISO-8859-1 or UTF-8
+    // (then only ASCII is read here), standalone yes or no, in that order,
+    // spaced by blanks only (the library's detection of the encoding reads
+    // the declaration so).
+    bool declaration()
+    {
+        if (!startsWith("<?xml"))
+            return true; // no declaration: UTF-8
+        pos_ += 5;
+        if (!blanks())
+            return false;
+        std::string_view value;
+        if (!pseudoAttribute("version", value) || value != "1.0")
+            return false;
+        bool spaced = blanks();
+        if (spaced && startsWith("encoding")) {
+            if (!pseudoAttribute("encoding", value))
+                return false;
+            if (equalsIgnoringCase(value, "ISO-8859-1"))
+                latin1_ = true;
+            else if (!equalsIgnoringCase(value, "UTF-8"))
+                return false;
+            spaced = blanks();
+        }
+        if (spaced && startsWith("standalone")) {
+            if (!pseudoAttribute("standalone", value) || (value != "yes" && value != "no"))
+                return false;
+            blanks();
+        }
+        if (!startsWith("?>"))
+            return false;
+        pos_ += 2;
+        return true;
+    }
+
+    // Skips blanks (' '); whether there were any.
+    bool blanks()
+    {
+        const std::size_t before = pos_;
+        while (at(' '))
+            ++pos_;
+        return pos_ > before;
+    }
+
+    bool pseudoAttribute(std::string_view key, std::string_view& value)
+    {
+        if (!startsWith(key))
+            return false;
+        pos_ += key.size();
+        blanks();
+        if (!at('='))
+            return false;
+        ++pos_;
+        blanks();
+        if (!at('"') && !at('\''))
+            return false;
+        const char quote = in_[pos_++];
+        const std::size_t end = in_.find(quote, pos_);
+        if (end == std::string_view::npos)
+            return false;
+        value = in_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        return true;
+    }
+
+    // One character of text at pos_ (not '<' nor '&'), appended with line
+    // ends normalised; false for a character XML does not allow.
+    bool character(std::string& out, bool attribute)
+    {
+        const unsigned char c = static_cast<unsigned char>(in_[pos_++]);
+        if (c == '\r') {
+            if (at('\n'))
+                ++pos_;
+            out += attribute ? ' ' : '\n';
+            return true;
+        }
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n')
+                return false;
+            out += attribute ? ' ' : static_cast<char>(c);
+            return true;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            return true;
+        }
+        if (!latin1_)
+            return false;
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+        return true;
+    }
+
+    // A reference at pos_ ('&'): the five predefined ones and character references.
+    bool reference(std::string& out)
+    {
+        ++pos_;
+        const std::size_t end = in_.find(';', pos_);
+        if (end == std::string_view::npos || end - pos_ > 12)
+            return false;
+        const std::string_view ref = in_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (ref == "lt")
+            out += '<';
+        else if (ref == "gt")
+            out += '>';
+        else if (ref == "amp")
+            out += '&';
+        else if (ref == "apos")
+            out += '\'';
+        else if (ref == "quot")
+            out += '"';
+        else if (ref.size() >= 2 && ref[0] == '#')
+            return characterReference(ref.substr(1), out);
+        else
+            return false;
+        return true;
+    }
+
+    static bool characterReference(std::string_view digits, std::string& out)
+    {
+        const bool hex = digits.front() == 'x';
+        if (hex)
+            digits.remove_prefix(1);
+        if (digits.empty())
+            return false;
+        std::uint32_t c = 0;
+        for (char d : digits) {
+            int value;
+            if (d >= '0' && d <= '9')
+                value = d - '0';
+            else if (hex && d >= 'a' && d <= 'f')
+                value = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                value = d - 'A' + 10;
+            else
+                return false;
+            c = c * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
+            if (c > 0x10FFFF)
+                return false;
+        }
+        if (!isXmlChar(static_cast<std::int32_t>(c)))
+            return false;
+        appendCodePoint(out, c);
+        return true;
+    }
+
+    // A start tag at pos_ ('<' seen): the element with its attributes, added
+    // under `parent` unless `parent` is null (content that is skipped).
+    bool startTag(Node* parent, std::string_view& tag, bool& empty, Node*& element)
+    {
+        ++pos_;
+        tag = name();
+        if (tag.empty())
+            return false;
+        element = nullptr;
+        if (parent != nullptr) {
+            element = parent->add(arena_, Kind::Element);
+            element->data.assign(tag);
+        }
+        std::string value;
+        for (;;) {
+            const bool spaced = requireSpaces();
+            if (at('/') || at('>'))
+                break;
+            if (!spaced)
+                return false;
+            const std::string_view key = name();
+            if (key.empty() || equalsIgnoringCase(key.substr(0, 3), "xml"))
+                return false;
+            skipSpaces();
+            if (!at('='))
+                return false;
+            ++pos_;
+            skipSpaces();
+            if (!at('"') && !at('\''))
+                return false;
+            const char quote = in_[pos_++];
+            value.clear();
+            for (;;) {
+                const std::size_t plain = pos_;
+                while (pos_ < in_.size() && !hasClass(in_[pos_], valueStop))
+                    ++pos_;
+                value.append(in_.data() + plain, pos_ - plain);
+                if (pos_ >= in_.size())
+                    return false;
+                const char c = in_[pos_];
+                if (c == quote) {
+                    ++pos_;
+                    break;
+                }
+                if (c == '<')
+                    return false;
+                if (!(c == '&' ? reference(value) : character(value, true)))
+                    return false;
+            }
+            if (std::find(keys_.begin(), keys_.end(), key) != keys_.end())
+                return false; // given twice
+            keys_.push_back(key);
+            if (element != nullptr) {
+                if (element->attributes.empty())
+                    element->attributes.reserve(2); // an event has two
+                element->attributes.emplace_back(std::string(key), value);
+            }
+        }
+        keys_.clear();
+        empty = at('/');
+        if (empty) {
+            ++pos_;
+            if (!at('>'))
+                return false;
+        }
+        ++pos_;
+        return true;
+    }
+
+    bool wanted(std::string_view tag) const
+    {
+        return std::find(selection_->wanted.begin(), selection_->wanted.end(), tag) != selection_->wanted.end();
+    }
+
+    // From the root's start tag to its end tag.
+    Outcome content()
+    {
+        std::vector<std::string_view> open; // names of the open elements
+        Node* current = document_;
+        std::size_t skipFrom = 0; // depth of the element whose content is skipped, 0 for none
+        std::string scratch;
+        do {
+            if (at('<')) {
+                if (startsWith("</")) {
+                    pos_ += 2;
+                    const std::string_view tag = name();
+                    skipSpaces();
+                    if (tag.empty() || !at('>') || open.empty() || !sameName(tag, open.back()))
+                        return Outcome::GiveUp;
+                    ++pos_;
+                    if (skipFrom == 0 || open.size() == skipFrom)
+                        current = current->parent;
+                    if (open.size() == skipFrom)
+                        skipFrom = 0;
+                    open.pop_back();
+                    continue;
+                }
+                if (startsWith("<!") || startsWith("<?"))
+                    return Outcome::GiveUp;
+                std::string_view tag;
+                bool empty = false;
+                Node* element = nullptr;
+                if (!startTag(skipFrom == 0 ? current : nullptr, tag, empty, element))
+                    return Outcome::GiveUp;
+                if (open.size() + 1 > static_cast<std::size_t>(maxDepth))
+                    return Outcome::GiveUp; // the library reports it, with its line
+                if (skipFrom != 0 && wanted(tag))
+                    return Outcome::Unskip;
+                if (!empty) {
+                    open.push_back(tag);
+                    if (skipFrom == 0) {
+                        current = element;
+                        if (selection_ != nullptr && open.size() == 2 && tag == selection_->skip)
+                            skipFrom = 2;
+                    }
+                }
+                continue;
+            }
+            // Text up to the next tag, one node with what precedes it.
+            std::string* text = &scratch;
+            if (skipFrom == 0) {
+                Node* last = current->last;
+                if (last == nullptr || last->kind != Kind::Text)
+                    last = current->add(arena_, Kind::Text);
+                text = &last->data;
+            } else {
+                scratch.clear();
+            }
+            while (pos_ < in_.size() && in_[pos_] != '<') {
+                const std::size_t plain = pos_;
+                while (pos_ < in_.size() && !hasClass(in_[pos_], textStop))
+                    ++pos_;
+                text->append(in_.data() + plain, pos_ - plain);
+                if (pos_ >= in_.size() || in_[pos_] == '<')
+                    break;
+                const char c = in_[pos_];
+                if (c == ']') {
+                    if (startsWith("]]>"))
+                        return Outcome::GiveUp;
+                    *text += ']';
+                    ++pos_;
+                } else if (!(c == '&' ? reference(*text) : character(*text, false))) {
+                    return Outcome::GiveUp;
+                }
+            }
+            if (pos_ >= in_.size())
+                return Outcome::GiveUp; // the root is not closed
+        } while (!open.empty());
+        return Outcome::Read;
+    }
+
+    std::string_view in_;
+    std::size_t pos_ = 0;
+    bool latin1_ = false;
+    Node* document_;
+    Arena& arena_;
+    const Selection* selection_;
+    std::vector<std::string_view> keys_; // attribute names of the start tag being read
+};
+
+// ---- Writing ---------------------------------------------------------------------
+
+const char* const declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>\n";
 
 // Writes text in ISO-8859-1 with the library's escapes; false on a character
 // XML cannot hold (the library's writer then reports it).
@@ -630,6 +1163,33 @@ Document Document::parseFile(const std::filesystem::path& path)
 }
 
 Document Document::parseMemory(std::string_view bytes, std::string_view name)
+{
+    return parseMemory(bytes, name, Selection{});
+}
+
+Document Document::parseMemory(std::string_view bytes, std::string_view name, const Selection& selection)
+{
+    bool nameReads = true;
+    try {
+        checkedText(name);
+    } catch (const Failure&) {
+        nameReads = false; // the library's reading reports it
+    }
+    const Selection* skipping = selection.skip.empty() ? nullptr : &selection;
+    while (nameReads) {
+        Document result;
+        result.state_->nodes.expect(bytes.size() / 8); // a node takes ten bytes or more of a file
+        const auto outcome = DirectReader(bytes, result.state_->document, result.state_->nodes, skipping).read();
+        if (outcome == DirectReader::Outcome::Read)
+            return result;
+        if (outcome != DirectReader::Outcome::Unskip || skipping == nullptr)
+            break;
+        skipping = nullptr; // a wanted name among the skipped content: read all of it
+    }
+    return parseMemoryThroughLibrary(bytes, name);
+}
+
+Document Document::parseMemoryThroughLibrary(std::string_view bytes, std::string_view name)
 {
     implementation();
     const std::string fail = "Cannot read the XML document \"" + std::string(name) + "\": ";
@@ -842,7 +1402,7 @@ void Element::firstDescendants(std::span<const std::string_view> tags, std::span
     while (node != nullptr && missing > 0) {
         if (node->kind == Kind::Element) {
             for (std::size_t k = 0; k < tags.size(); ++k) {
-                if (!found[k] && node->data == tags[k]) {
+                if (!found[k] && sameName(node->data, tags[k])) {
                     found[k] = Element(const_cast<Node*>(node));
                     --missing;
                 }
@@ -872,6 +1432,9 @@ Element Element::appendChild(std::string_view tag)
 {
     requireElement("add the XML element", tag);
     std::string name = checkedName(tag, "add the XML element");
+    if (depthOf(element_) >= maxDepth)
+        throw Failure("Cannot add the XML element \"" + std::string(tag) + "\": elements nested deeper than " +
+                      std::to_string(maxDepth) + " levels");
     Node* child = element_->add(Kind::Element);
     child->data = std::move(name);
     return Element(child);

@@ -6,14 +6,20 @@
 #include <string_view>
 #include <vector>
 
-// A small document tree of our own, read through the Xerces-C scanner: UTF-8
-// std::string in and out, errors as zalb::Failure. Parsing is safe on outside files: a document type
+// A small document tree of our own, read directly for the plain documents the
+// store writes and through the Xerces-C scanner for every other one (and for
+// every error, so the reasons are the library's): UTF-8 std::string in and
+// out, errors as zalb::Failure. Parsing is safe on outside files: a document type
 // declaration is refused (so no DTD, no external or declared entities, no
 // entity expansion bombs); predefined and character references are expanded.
 // Documents are written in ISO-8859-1 with the XML declaration; a character
 // beyond Latin-1 is written as a character reference ("&#x20AC;") and so
-// reads back unchanged.
+// reads back unchanged. No document is nested deeper than maxDepth elements:
+// parsing refuses a deeper one, and no element is added below that level.
 namespace zalb::xml {
+
+// Far beyond any file the store writes; every walk over a tree stays this shallow.
+inline constexpr int maxDepth = 256;
 
 namespace detail {
 struct Node;
@@ -52,7 +58,8 @@ public:
     // firstDescendant(tags[k]). `found` holds at least tags.size() elements.
     void firstDescendants(std::span<const std::string_view> tags, std::span<Element> found) const;
 
-    // Appends a new child element named `tag` and returns it.
+    // Appends a new child element named `tag` and returns it; raises
+    // zalb::Failure when it would lie deeper than maxDepth.
     Element appendChild(std::string_view tag);
     // Appends a child element `tag` holding `text`, and returns it.
     Element appendTextChild(std::string_view tag, std::string_view text);
@@ -62,12 +69,26 @@ private:
     detail::Node* element_ = nullptr;
 };
 
+// For a reader that needs little of a large document: the content of the
+// root's children named `skip` is checked as fully as ever but not kept, unless
+// an element named in `wanted` lies inside one of them (then all is kept), so a
+// lookup of a `wanted` name finds what it finds in the whole document.
+struct Selection {
+    std::string_view skip;
+    std::span<const std::string_view> wanted;
+};
+
 class Document {
 public:
     // Raise zalb::Failure naming the file (or `name`) with the parser's reason
     // and its line and column.
     static Document parseFile(const std::filesystem::path& path);
     static Document parseMemory(std::string_view bytes, std::string_view name = "memory");
+    static Document parseMemory(std::string_view bytes, std::string_view name, const Selection& selection);
+    // The library's scanner alone, for every document. parseMemory reads the
+    // plain documents the store writes directly, to the same tree, and leaves
+    // every other document (and every error) to the library.
+    static Document parseMemoryThroughLibrary(std::string_view bytes, std::string_view name = "memory");
 
     // A new document holding only its root element `rootTag`.
     static Document create(std::string_view rootTag);

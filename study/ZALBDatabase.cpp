@@ -11,6 +11,8 @@
 #include "study/StoreInternals.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <filesystem>
 #include <optional>
 
@@ -120,23 +122,50 @@ void TRawFileZALBDatabase::keepAside(const std::string& path, const zalb::Messag
 
 // ---- Index elements ------------------------------------------------------
 
+namespace {
+
+// The texts of a study record, looked up anywhere below its element, with the
+// width of their field (0: never cut).
+struct StudyText {
+    std::string_view tag;
+    size_t width;
+    std::string studyStruct::*field;
+};
+constexpr StudyText studyTexts[] = {
+    {"studyDateTime", 16, &studyStruct::studyDateTime},
+    {"recordingDateTime", 16, &studyStruct::recordingDateTime},
+    {"patientAge", 10, &studyStruct::patientAge},
+    {"patientWeight", 10, &studyStruct::patientWeight},
+    {"patientHeight", 10, &studyStruct::patientHeight},
+    {"institutionName", 50, &studyStruct::institutionName},
+    {"doctorName", 50, &studyStruct::doctorName},
+    {"referringDoctorName", 50, &studyStruct::referringDoctorName},
+    {"treatment", 100, &studyStruct::treatment},
+    {"indication", 100, &studyStruct::indication},
+    {"comments", 100, &studyStruct::comments},
+    {"conclusions", 0, &studyStruct::conclusions}, // rich text: never cut
+};
+
+// Every name readStudyElement looks up.
+constexpr std::array<std::string_view, std::size(studyTexts) + 1> studyTags = [] {
+    std::array<std::string_view, std::size(studyTexts) + 1> tags{};
+    tags[0] = "status";
+    for (size_t k = 0; k < std::size(studyTexts); ++k)
+        tags[k + 1] = studyTexts[k].tag;
+    return tags;
+}();
+
+} // namespace
+
 studyStruct TRawFileZALBDatabase::readStudyElement(const Element& element) {
     studyStruct record;
     record.id = idAttribute(element, "study");
     record.patientId = record.id;
     record.status = statusOfWord(element.firstDescendant("status").text());
-    record.studyDateTime = textOf(element, "studyDateTime", 16);
-    record.recordingDateTime = textOf(element, "recordingDateTime", 16);
-    record.patientAge = textOf(element, "patientAge", 10);
-    record.patientWeight = textOf(element, "patientWeight", 10);
-    record.patientHeight = textOf(element, "patientHeight", 10);
-    record.institutionName = textOf(element, "institutionName", 50);
-    record.doctorName = textOf(element, "doctorName", 50);
-    record.referringDoctorName = textOf(element, "referringDoctorName", 50);
-    record.treatment = textOf(element, "treatment", 100);
-    record.indication = textOf(element, "indication", 100);
-    record.comments = textOf(element, "comments", 100);
-    record.conclusions = textOf(element, "conclusions", 0); // rich text: never cut
+    for (const StudyText& text : studyTexts) {
+        std::string value = element.firstDescendant(text.tag).text();
+        record.*text.field = text.width == 0 ? std::move(value) : utf8Truncate(value, text.width - 1);
+    }
     return record;
 }
 
@@ -280,11 +309,13 @@ std::vector<std::string> TRawFileZALBDatabase::studyFilesOfFolder() const {
 namespace {
 
 // Parses a study file for a rebuild: nullopt (with a warning) when it is no
-// well-formed XML; a file that cannot be read raises.
-std::optional<Document> parseStudyFile(const std::string& path, std::vector<zalb::Message>& warnings) {
+// well-formed XML; a file that cannot be read raises. The measurements are
+// checked but not kept, unless one of `wanted` lies among them.
+std::optional<Document> parseStudyFile(const std::string& path, std::vector<zalb::Message>& warnings,
+                                       std::span<const std::string_view> wanted) {
     std::string bytes = zalb::readFile(path);
     try {
-        return Document::parseMemory(bytes, path);
+        return Document::parseMemory(bytes, path, zalb::xml::Selection{"resultSet", wanted});
     } catch (const zalb::Failure& failure) {
         warnings.push_back(zalb::Message(N_("Left out of the index"), {failure.message()}));
         return std::nullopt;
@@ -312,7 +343,7 @@ void TRawFileZALBDatabase::rebuildStudyIndex() {
     std::vector<studyStruct> rebuilt;
     for (const std::string& name : studyFilesOfFolder()) {
         std::string path = rootDir + "/" + name;
-        auto doc = parseStudyFile(path, warnings);
+        auto doc = parseStudyFile(path, warnings, studyTags);
         if (!doc)
             continue;
         Element root = doc->root();
@@ -336,7 +367,7 @@ void TRawFileZALBDatabase::rebuildPatientIndex() {
     std::vector<patientStruct> rebuilt;
     for (const std::string& name : studyFilesOfFolder()) {
         std::string path = rootDir + "/" + name;
-        auto doc = parseStudyFile(path, warnings);
+        auto doc = parseStudyFile(path, warnings, {}); // only the root's "patient" child is read
         if (!doc)
             continue;
         Element root = doc->root();

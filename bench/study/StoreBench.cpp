@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/Xml.h"
 #include "study/Signal.h"
+#include "study/ZALBAnalyzer.h"
 #include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
 
@@ -122,11 +123,13 @@ fs::path weekStore() {
     return root;
 }
 
+// Opening as the study window does: the file parsed, the series read, the study analysed.
 void BM_OpenStudy2016(benchmark::State& state) {
     TRawFileZALBDatabase db(weekStore().string());
     for (auto _ : state) {
         TZALBStudy* study = db.openStudy(1);
-        benchmark::DoNotOptimize(study->getSignal()->size());
+        study->dataChanged();
+        benchmark::DoNotOptimize(study->totalAnalyzer->stats[0].mesor);
         db.closeStudy(study);
     }
 }

@@ -277,6 +277,225 @@ TEST(Xml, RefusesHostileDocumentsWithoutReadingOtherFiles)
     EXPECT_FALSE(dtdWatch.touched()) << "the external DTD was opened";
 }
 
+// `levels` elements, each inside the previous one, the innermost holding "x"
+// (or empty, written "<d/>").
+std::string nested(int levels, bool emptyInnermost = false)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(levels) * 7);
+    for (int i = 1; i < levels; ++i)
+        text += "<d>";
+    text += emptyInnermost ? "<d/>" : "<d>x</d>";
+    for (int i = 1; i < levels; ++i)
+        text += "</d>";
+    return text;
+}
+
+TEST(Xml, RefusesDocumentsNestedDeeperThanTheLimit)
+{
+    struct Row {
+        const char* name;
+        std::string content;
+        bool reads;
+    };
+    const std::vector<Row> rows = {
+        {"at the limit", nested(maxDepth), true},
+        {"empty element at the limit", nested(maxDepth, true), true},
+        {"one level more", nested(maxDepth + 1), false},
+        {"empty element one level more", nested(maxDepth + 1, true), false},
+        {"200,000 levels", nested(200000), false},
+        {"200,000 levels, never closed", nested(200000).substr(0, 200000 * 3), false},
+        {"deep inside a wide document", "<r>" + std::string(1000, ' ') + "<a/><a/>" + nested(200000) + "</r>", false},
+    };
+    const fs::path path = zalb::test::freshFolder("deep") / "deep.xml";
+    for (const Row& row : rows) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.content;
+        for (bool fromFile : {true, false}) {
+            std::string text;
+            const std::string message = failureOf([&] {
+                const Document document =
+                    fromFile ? Document::parseFile(path) : Document::parseMemory(row.content, path.string());
+                text = document.root().text();
+                (void)document.serialize();
+            });
+            if (row.reads) {
+                EXPECT_TRUE(message.empty()) << row.name << ": " << message;
+                EXPECT_EQ(text, row.content.find("<d/>") == std::string::npos ? "x" : "") << row.name;
+            } else {
+                EXPECT_TRUE(contains(message, path.string())) << row.name << ": " << message;
+                EXPECT_TRUE(contains(message, "nested deeper than 256 levels")) << row.name << ": " << message;
+            }
+        }
+    }
+}
+
+TEST(Xml, BuildsNoTreeDeeperThanTheLimit)
+{
+    Document document = Document::create("d");
+    Element element = document.root();
+    for (int level = 2; level <= maxDepth; ++level)
+        element = element.appendChild("d");
+    element.setText("x");
+    const std::string message = failureOf([&] { element.appendChild("below"); });
+    EXPECT_TRUE(contains(message, "below")) << message;
+    EXPECT_TRUE(contains(message, "nested deeper than 256 levels")) << message;
+    // What was built still writes and reads back whole.
+    const Document again = Document::parseMemory(document.serialize());
+    EXPECT_NE(again.root().text().find('x'), std::string::npos);
+    Element deepest = again.root();
+    int depth = 1;
+    while (Element child = deepest.firstChild()) {
+        deepest = child;
+        ++depth;
+    }
+    EXPECT_EQ(depth, maxDepth);
+    EXPECT_EQ(deepest.text(), "x");
+}
+
+// Everything of a tree the interface shows: the document as written, and the
+// text and tag of every element in document order.
+std::string observed(const Document& document)
+{
+    std::string out = document.serialize();
+    std::vector<Element> pending = {document.root()};
+    while (!pending.empty()) {
+        const Element element = pending.back();
+        pending.pop_back();
+        out += "\n[" + element.tagName() + "]" + element.text();
+        std::vector<Element> children = element.children();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return out;
+}
+
+// The outcome of reading: the observed tree, or the error.
+std::string outcomeOf(const std::function<Document()>& read)
+{
+    try {
+        return "read:" + observed(read());
+    } catch (const zalb::Failure& e) {
+        return std::string("failed:") + e.what();
+    }
+}
+
+TEST(Xml, ReadsEveryDocumentAsTheLibraryReadsIt)
+{
+    const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    const std::vector<std::string> documents = {
+        // What the store writes, and what other writers make of it.
+        latin + "<a>\n  <b id=\"1\" modo=\"0\">\n    <c>Jos\xe9 \xd1" "and\xfa</c>\n  </b>\n  <e/>\n</a>\n",
+        "<?xml version='1.0' encoding='iso-8859-1' standalone='yes'?><a x='1' y=\"2\"/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<a>line\r\nnext\rlast</a>\r\n",
+        "<?xml version=\"1.0\"?><a>plain</a>",
+        "<a b = \"1\"\n\tc='x\"y' ></a >",
+        "  \n<a/>\n\n",
+        latin + "<a v=\"tab\there\nline\r\ncrlf&#9;&#10;&#13;&lt;&amp;&gt;&quot;&apos;\">x</a>",
+        latin + "<a>&lt;&gt;&amp;&quot;&apos;&#65;&#x41;&#x20AC;&#x1F600;&#13;&#xe9;</a>",
+        latin + "<a>a > b ] c ]] d</a>",
+        latin + "<a>\x7f\x80\x9f\xa0\xff</a>",
+        latin + "<a><b></b><b/><b>t</b>text<c>u</c>tail</a>",
+        latin + nested(maxDepth),
+        // What only the library reads, or nobody.
+        latin + nested(maxDepth + 1),
+        latin + "<a><!-- note --><b/></a>",
+        latin + "<!-- before --><a/>",
+        latin + "<a/><!-- after -->",
+        latin + "<?pi data?><a><?pi two?></a>",
+        latin + "<a><![CDATA[<raw> & ]]></a>",
+        latin + "<!DOCTYPE a><a/>",
+        latin + "<x:a xmlns:x=\"urn:x\"><x:b/></x:a>",
+        latin + "<a xml:lang=\"es\" xmlns=\"urn:y\"/>",
+        latin + "<\xe9l\xe9ment/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>Jos\xc3\xa9</a>",
+        "<a>Jos\xc3\xa9</a>",
+        "\xef\xbb\xbf<a/>",
+        "<?xml version=\"1.0\" encoding=\"latin1\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a/>",
+        "<?xml version=\"1.1\"?><a/>",
+        "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>",
+        "<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>",
+        "<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-8\"?><a/>",
+        " <?xml version=\"1.0\"?><a/>",
+        "<?xml\tversion=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe9</a>",
+        "<?xml\r\nversion=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe9</a>",
+        "<?xml version=\"1.0\"\nencoding=\"ISO-8859-1\"?><a>\xe9</a>",
+        "<?xml version = \"1.0\" encoding= 'ISO-8859-1'  standalone =\"no\"  ?><a>\xe9</a>",
+        "<?xml version=\"1.0\"?>",
+        "",
+        "<a b=\"1\" b=\"2\"/>",
+        "<a b=\"1\"c=\"2\"/>",
+        "<a b=\"<\"/>",
+        "<a b=\"1/>",
+        "<a b=1/>",
+        "<a>]]></a>",
+        "<a>\x01</a>",
+        "<a>&#0;</a>",
+        "<a>&#xD800;</a>",
+        "<a>&#xFFFE;</a>",
+        "<a>&#x110000;</a>",
+        "<a>&#X41;</a>",
+        "<a>&#x;</a>",
+        "<a>&lt</a>",
+        "<a>&nope;</a>",
+        "<a><b></a></b>",
+        "<a>",
+        "<a></a>text",
+        "<a/><b/>",
+        "</a>",
+        "< a/>",
+        "<a/ >",
+        "<1a/>",
+        "<a>\xff</a>",
+        "<a>\0</a>",
+    };
+    const fs::path path = zalb::test::freshFolder("direct") / "doc.xml";
+    for (const std::string& bytes : documents) {
+        const std::string direct = outcomeOf([&] { return Document::parseMemory(bytes, path.string()); });
+        const std::string library =
+            outcomeOf([&] { return Document::parseMemoryThroughLibrary(bytes, path.string()); });
+        EXPECT_EQ(direct, library) << "document: " << bytes.substr(0, 200);
+    }
+}
+
+TEST(Xml, ASelectionSkipsOnlyContentThatHoldsNothingWanted)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<s id=\"4\"><h><name>N</name></h>";
+    const std::string_view wanted[] = {"name"};
+    const Selection selection{"rows", wanted};
+    struct Row {
+        const char* what;
+        std::string body;
+        const char* rootText; // after the selective reading; nullptr when it fails as the library does
+        bool kept = false;    // the content of "rows" is kept
+    };
+    const Row rows[] = {
+        {"skipped", "<rows n=\"2\"><r><v>1</v></r><r><v>2</v></r></rows><t>T</t>", "NT"},
+        {"two skipped", "<rows><v>1</v></rows><rows><v>2</v></rows>", "N"},
+        {"a wanted name inside", "<rows><r><name>inner</name></r></rows>", "Ninner", true},
+        {"skipped only below the root", "<x><rows><v>1</v></rows></x>", "N1", true},
+        {"an error inside", "<rows><r><v>1</v></r><r><v>2</w></r></rows>", nullptr},
+        {"a bad reference inside", "<rows><r>&bad;</r></rows>", nullptr},
+    };
+    for (const Row& row : rows) {
+        const std::string bytes = head + row.body + "</s>";
+        if (row.rootText == nullptr) {
+            EXPECT_EQ(outcomeOf([&] { return Document::parseMemory(bytes, "doc", selection); }),
+                      outcomeOf([&] { return Document::parseMemoryThroughLibrary(bytes, "doc"); }))
+                << row.what;
+            continue;
+        }
+        const Document document = Document::parseMemory(bytes, "doc", selection);
+        EXPECT_EQ(document.root().text(), row.rootText) << row.what;
+        EXPECT_EQ(document.root().attribute("id"), "4") << row.what;
+        EXPECT_EQ(document.root().firstDescendant("name").text(),
+                  Document::parseMemoryThroughLibrary(bytes).root().firstDescendant("name").text())
+            << row.what;
+        if (const Element rows = document.root().firstChild("rows")) {
+            EXPECT_EQ(bool(rows.firstChild()), row.kept) << row.what;
+        }
+    }
+}
+
 TEST(Xml, SaveFailuresNameTheFile)
 {
     Document document = Document::create("studyTable");
