@@ -1192,7 +1192,10 @@ Document Document::parseMemory(std::string_view bytes, std::string_view name, co
 Document Document::parseMemoryThroughLibrary(std::string_view bytes, std::string_view name)
 {
     implementation();
-    const std::string fail = "Cannot read the XML document \"" + std::string(name) + "\": ";
+    // The prefix is a message id, so a window shows it in the user's language.
+    const auto failed = [&name](Message detail) {
+        return Failure(Message(N_("Cannot read the XML document \"%s\""), {Message(std::string(name)), std::move(detail)}));
+    };
     ErrorCollector errors;
     NoResources resolver;
     xc::SecurityManager security;
@@ -1219,18 +1222,18 @@ Document Document::parseMemoryThroughLibrary(std::string_view bytes, std::string
         xc::Wrapper4InputSource input(&source, false);
         Owned<xc::DOMDocument> unused(parser.parse(&input));
     } catch (const Failure& e) {
-        throw Failure(fail + e.what());
+        throw failed(e.message());
     } catch (const xc::XMLException& e) {
-        throw Failure(fail + toUtf8(e.getMessage()) + " (line " + std::to_string(e.getSrcLine()) + ")");
+        throw failed(toUtf8(e.getMessage()) + " (line " + std::to_string(e.getSrcLine()) + ")");
     } catch (const xc::DOMException& e) {
-        throw Failure(fail + toUtf8(e.getMessage()));
+        throw failed(toUtf8(e.getMessage()));
     } catch (const xc::OutOfMemoryException&) {
-        throw Failure(fail + "out of memory");
+        throw failed(std::string("out of memory"));
     }
     if (!errors.message().empty())
-        throw Failure(fail + errors.message());
+        throw failed(errors.message());
     if (!result.root())
-        throw Failure(fail + "no root element");
+        throw failed(std::string("no root element"));
     return result;
 }
 

@@ -85,6 +85,20 @@ const Family families[] = {
      "<place>/ZALBDB/00000002.zalb: '25:45' no es una hora válida",
      "<place>/ZALBDB/00000002.zalb: '25:45' non è un'ora valida",
      "<place>/ZALBDB/00000002.zalb: '25:45' is not a valid time"},
+    {"XML document",
+     [](const std::string& place) {
+         const fs::path folder = sampleStore();
+         std::ofstream(folder / "00000002.zalb", std::ios::binary) << "<study><patient>";
+         fs::rename(folder, place + "/ZALBDB");
+         TRawFileZALBDatabase store(place + "/ZALBDB");
+         store.openStudy(2);
+     },
+     "No se puede leer el documento XML \"<place>/ZALBDB/00000002.zalb\": "
+     "input ended before all started tags were ended; last tag started is 'patient' (line 1, column 17)",
+     "Impossibile leggere il documento XML \"<place>/ZALBDB/00000002.zalb\": "
+     "input ended before all started tags were ended; last tag started is 'patient' (line 1, column 17)",
+     "Cannot read the XML document \"<place>/ZALBDB/00000002.zalb\": "
+     "input ended before all started tags were ended; last tag started is 'patient' (line 1, column 17)"},
     {"archive",
      [](const std::string& place) {
          std::ofstream(place + "/notes.zip") << "not a zip file";
