@@ -422,7 +422,29 @@ void TPdfOutlineRoot::Save()
 
 TPdfDoc::TPdfDoc() : FCanvas(std::make_unique<TPdfCanvas>(this)) {}
 
-TPdfDoc::~TPdfDoc() { FreeDoc(); }
+TPdfDoc::~TPdfDoc()
+{
+    FWorkers.reset();
+    FreeDoc();
+}
+
+TPdfWorkers& TPdfDoc::Workers()
+{
+    if (!FWorkers)
+        FWorkers = std::make_unique<TPdfWorkers>(WorkerCount);
+    return *FWorkers;
+}
+
+void TPdfDoc::encodeStreams()
+{
+    TPdfWorkers::TGroup group(&Workers());
+    for (int n = 1; n < FXref->GetItemCount(); ++n) {
+        auto* stream = dynamic_cast<TPdfStream*>(FXref->GetItem(n).Value.get());
+        if (stream && !stream->IsEncoded())
+            group.Run([stream, this] { stream->Encode(FWorkers.get()); });
+    }
+    group.Wait();
+}
 
 void TPdfDoc::registerOutlineEntry(std::unique_ptr<TPdfOutlineEntry> entry)
 {
@@ -518,6 +540,7 @@ void TPdfDoc::SaveToStream(TPdfByteStream& out)
     FRoot->SaveOpenAction();
     if (UseOutlines && FOutlineRoot)
         FOutlineRoot->Save();
+    encodeStreams();
 
     out.clear();
     FHeader->WriteToStream(out);

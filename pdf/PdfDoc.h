@@ -4,6 +4,7 @@
 // canvas. Texts handed to the document and the canvas are UTF-8; they are
 // written and measured as WinAnsi (Windows-1252) bytes.
 #include "pdf/PdfTypes.h"
+#include "pdf/PdfWorkers.h"
 
 #include <array>
 #include <cstdint>
@@ -397,6 +398,11 @@ public:
 
     bool HasDoc() const { return FHasDoc; }
     TPdfXref* Xref() const { return FXref.get(); }
+    // The document's workers (WorkerCount threads, made at the first use):
+    // saving deflates every stream on them, and a caller may give them work
+    // of its own for the document (pictures), finished before it saves.
+    TPdfWorkers& Workers();
+    unsigned WorkerCount = TPdfWorkers::DefaultCount();
     std::uint16_t DefaultPageWidth = 596;
     std::uint16_t DefaultPageHeight = 842;
     TPdfCompressionMethod CompressionMethod = cmNone;
@@ -407,6 +413,8 @@ private:
     friend class TPdfOutlineRoot;
     TPdfDictionary* CreatePages(TPdfDictionary* parent);
     void registerOutlineEntry(std::unique_ptr<TPdfOutlineEntry> entry);
+    // Compresses the indirect streams not yet compressed, side by side.
+    void encodeStreams();
 
     std::unique_ptr<TPdfCatalog> FRoot;
     TPdfDictionary* FCurrentPages = nullptr;
@@ -427,6 +435,8 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     std::unordered_map<std::string, TPdfXObject*, NameHash, std::equal_to<>> FXObjectNames;
+    // Last: its threads end before anything they may work on goes.
+    std::unique_ptr<TPdfWorkers> FWorkers;
 };
 
 // ---------------------------------------------------------------- class registry

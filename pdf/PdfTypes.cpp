@@ -1,8 +1,7 @@
 #include "pdf/PdfTypes.h"
 
+#include "pdf/PdfFlate.h"
 #include "platform/TextCodec.h"
-
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
@@ -312,15 +311,25 @@ TPdfStream::TPdfStream(TPdfObjectMgr* objectMgr) : FAttributes(std::make_unique<
     FAttributes->AddItem("Filter", new TPdfArray(objectMgr));
 }
 
+bool TPdfStream::isFlate() const
+{
+    TPdfArray* filter = FAttributes->PdfArrayByName("Filter");
+    return filter && filter->FindName("FlateDecode");
+}
+
+void TPdfStream::Encode(TPdfWorkers* workers)
+{
+    if (!FEncoded && isFlate())
+        FEncoded = pdf::Compress(FStream, workers);
+}
+
 void TPdfStream::InternalWriteStream(TPdfByteStream& out)
 {
     TPdfNumber* length = FAttributes->PdfNumberByName("Length");
-    TPdfArray* filter = FAttributes->PdfArrayByName("Filter");
-    std::string compressed;
-    const bool flate = filter && filter->FindName("FlateDecode");
-    if (flate)
-        compressed = pdf::Compress(FStream);
-    const std::string& data = flate ? compressed : FStream;
+    const bool flate = isFlate();
+    if (flate && !FEncoded)
+        FEncoded = pdf::Compress(FStream);
+    const std::string& data = flate ? *FEncoded : FStream;
     if (length)
         length->SetValue(static_cast<std::int64_t>(data.size()));
     FAttributes->WriteToStream(out);
@@ -461,23 +470,9 @@ int GetCharCount(std::string_view text) { return static_cast<int>(text.size()); 
 
 TPdfRect PdfRect(float left, float top, float right, float bottom) { return TPdfRect{left, top, right, bottom}; }
 
-std::string Compress(std::string_view data)
+std::string Compress(std::string_view data, TPdfWorkers* workers)
 {
-    // libdeflate writes standard zlib streams, faster and a little smaller than
-    // zlib at the same level; its sizes are size_t, so any length passes.
-    struct Release {
-        void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-    };
-    const std::unique_ptr<libdeflate_compressor, Release> compressor(libdeflate_alloc_compressor(9));
-    if (!compressor)
-        throw zalb::Failure("FlateDecode --out of memory for the compressor");
-    std::string out(libdeflate_zlib_compress_bound(compressor.get(), data.size()), '\0');
-    const std::size_t written =
-        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
-    if (written == 0)
-        throw zalb::Failure("FlateDecode --failed to compress");
-    out.resize(written);
-    return out;
+    return TFlatePieces(data).Compress(workers);
 }
 
 } // namespace pdf

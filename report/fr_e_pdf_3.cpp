@@ -6,6 +6,7 @@
 #include "pdf/Rtf2pdf.h"
 #include "platform/RichText.h"
 #include "report/frepCustomGraphicView.h"
+#include "pdf/PdfWorkers.h"
 #include "reportengine/FR_Canvas.h"
 #include "reportengine/FR_Rich.h"
 #include "reportengine/FR_Shape.h"
@@ -103,6 +104,28 @@ void registerPdfExportFilter()
 
 // ---------------------------------------------------------------- the filter
 
+// A chart object of a prepared page and its picture, drawn on a worker. The
+// object is the job's own copy, read from the page as the export reads it.
+struct TfrPDFExportFilter2::ChartJob {
+    ChartJob(std::size_t page, std::unique_ptr<TfrView> view, TPdfWorkers& workers)
+        : Page(page), ClassName(view->ClassName()), Left(view->Left), Top(view->Top), Width(view->Width),
+          Height(view->Height), View(std::move(view)), Group(&workers)
+    {
+    }
+    // What the export's own object must show to be this one.
+    bool matches(const TfrView& view, std::size_t page) const
+    {
+        return page == Page && ClassName == view.ClassName() && Left == view.Left && Top == view.Top &&
+               Width == view.Width && Height == view.Height;
+    }
+    std::size_t Page;
+    std::string ClassName;
+    std::int32_t Left, Top, Width, Height;
+    std::unique_ptr<TfrView> View;
+    std::unique_ptr<TPdfImage> Image;
+    TPdfWorkers::TGroup Group; // last: waits before the rest goes
+};
+
 namespace {
 
 // A report colour (system colours from the engine's table) as 0x00BBGGRR.
@@ -152,9 +175,45 @@ void TfrPDFExportFilter2::takeReport()
     FPdfDoc->GetInfo()->SetTitle(report->Title);
 }
 
+void TfrPDFExportFilter2::startCharts()
+{
+    if (FChartsStarted || !report_)
+        return;
+    FChartsStarted = true;
+    TPdfWorkers& workers = FPdfDoc->Workers();
+    for (std::size_t page = 0; page < report_->EMFPages.Count(); ++page) {
+        frReadPageObjects(report_->EMFPages.Pages(page).Stream, [&](std::unique_ptr<TfrView> view) {
+            if (!dynamic_cast<TfrCustomGraphicView*>(view.get()))
+                return;
+            auto job = std::make_unique<ChartJob>(page, std::move(view), workers);
+            ChartJob* const own = job.get();
+            own->Group.Run([own, &workers] {
+                own->Image = zalb::report::chartImage(static_cast<TfrCustomGraphicView&>(*own->View));
+                own->View.reset();
+                if (own->Image)
+                    own->Image->Encode(&workers);
+            });
+            FCharts.push_back(std::move(job));
+        });
+    }
+}
+
+std::unique_ptr<TPdfImage> TfrPDFExportFilter2::chartPicture(TfrCustomGraphicView& view)
+{
+    const std::size_t page = static_cast<std::size_t>(FPageIndex - 1);
+    if (FNextChart < FCharts.size() && FCharts[FNextChart]->matches(view, page)) {
+        std::unique_ptr<ChartJob> job = std::move(FCharts[FNextChart++]);
+        job->Group.Wait();
+        return std::move(job->Image);
+    }
+    // An object the pages did not hold when the export began.
+    return zalb::report::chartImage(view);
+}
+
 void TfrPDFExportFilter2::OnBeginPage()
 {
     takeReport();
+    startCharts();
     FPdfDoc->AddPage();
     TPdfCanvas& canvas = *FPdfDoc->GetCanvas();
     if (report_ && static_cast<std::size_t>(FPageIndex) < report_->EMFPages.Count()) {
@@ -295,7 +354,7 @@ void TfrPDFExportFilter2::DrawView(double, double, double, double, TfrShapeView&
 
 void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrCustomGraphicView& view)
 {
-    placeImage(zalb::report::chartImage(view), X, Y - H, W, H);
+    placeImage(chartPicture(view), X, Y - H, W, H);
 }
 
 void TfrPDFExportFilter2::Finish()

@@ -6,10 +6,12 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TfrCustomGraphicView;
 class TfrPictureView;
@@ -46,10 +48,21 @@ private:
     void placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h);
     void takeReport();
 
+    // The chart objects of the prepared pages, read before the first page and
+    // drawn (and deflated) on the document's workers while the pages go by;
+    // each picture is taken when the export reaches its object.
+    struct ChartJob;
+    void startCharts();
+    std::unique_ptr<TPdfImage> chartPicture(TfrCustomGraphicView& view);
+
     std::unique_ptr<TPdfDoc> FPdfDoc;
     int FImageCount = 0;
     int FPageIndex = 0;
     TfrReport* report_ = nullptr;
+    // After the document: the jobs end before the workers go.
+    std::vector<std::unique_ptr<ChartJob>> FCharts;
+    std::size_t FNextChart = 0;
+    bool FChartsStarted = false;
 };
 
 namespace zalb::report {
