@@ -14,12 +14,15 @@ namespace {
 
 std::string toWinAnsi(std::string_view utf8) { return zalb::codec::utf8ToCp1252(utf8); }
 
-std::string zeroPadded(long long value, int digits)
+// A negative value is written as zeros; a longer one whole.
+void appendZeroPadded(std::string& out, long long value, int digits)
 {
-    std::string text = std::to_string(value < 0 ? 0 : value);
-    if (static_cast<int>(text.size()) < digits)
-        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
-    return text;
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value < 0 ? 0 : value);
+    const auto length = static_cast<int>(result.ptr - buffer);
+    if (length < digits)
+        out.append(static_cast<std::size_t>(digits - length), '0');
+    out.append(buffer, result.ptr);
 }
 
 template <std::size_t N>
@@ -55,7 +58,14 @@ TPdfDictionary* newRegisteredDictionary(TPdfXref* xref)
 
 std::string TPdfXrefEntry::GetAsString() const
 {
-    return zeroPadded(ByteOffset, 10) + ' ' + zeroPadded(GenerationNumber, 5) + ' ' + EntryType;
+    std::string line;
+    line.reserve(18);
+    appendZeroPadded(line, ByteOffset, 10);
+    line += ' ';
+    appendZeroPadded(line, GenerationNumber, 5);
+    line += ' ';
+    line += EntryType;
+    return line;
 }
 
 TPdfXref::TPdfXref()
@@ -88,11 +98,18 @@ TPdfObject* TPdfXref::GetObject(std::int32_t objectNumber) const
 
 void TPdfXref::WriteToStream(TPdfByteStream& out) const
 {
-    std::string text = "xref\r\n0 " + std::to_string(FEntries.size()) + "\r\n";
-    text.reserve(text.size() + FEntries.size() * 20);
-    for (const auto& entry : FEntries)
-        text += entry->GetAsString() + "\r\n";
-    out += text;
+    out.reserve(out.size() + 16 + FEntries.size() * 20);
+    out += "xref\r\n0 ";
+    pdf::AppendInt(out, static_cast<long long>(FEntries.size()));
+    out += "\r\n";
+    for (const auto& entry : FEntries) {
+        appendZeroPadded(out, entry->ByteOffset, 10);
+        out += ' ';
+        appendZeroPadded(out, entry->GenerationNumber, 5);
+        out += ' ';
+        out += entry->EntryType;
+        out += "\r\n";
+    }
 }
 
 void TPdfHeader::WriteToStream(TPdfByteStream& out) const { out += "%PDF-1.2 \r\n"; }
@@ -106,7 +123,9 @@ void TPdfTrailer::WriteToStream(TPdfByteStream& out)
 {
     out += "trailer\r\n";
     FAttributes->WriteToStream(out);
-    out += "\r\nstartxref\r\n" + std::to_string(XrefAddress) + "\r\n%%EOF\r\n";
+    out += "\r\nstartxref\r\n";
+    pdf::AppendInt(out, XrefAddress);
+    out += "\r\n%%EOF\r\n";
 }
 
 // ---------------------------------------------------------------- information

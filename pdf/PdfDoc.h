@@ -352,7 +352,13 @@ public:
 private:
     friend class TPdfDoc;
     void WriteString(std::string_view text);
+    // The page's content stream to append to; none in virtual mode or without a page.
+    TPdfByteStream* output();
+    // Operands, one space each, then the operator and a line end.
     void writeLine(std::initializer_list<double> values, std::string_view op);
+    void writeLine(long long value, std::string_view op);
+    // A literal string of WinAnsi bytes, then the operator.
+    void writeText(std::string_view winAnsi, std::string_view op);
     void writeColor(TPdfColor color, std::string_view op);
     void addXObjectResource(std::string_view name, const char* operation);
     void detach(); // the document's objects are gone

@@ -324,6 +324,12 @@ std::string FloatToStrR(double value);
 // General notation, up to 15 significant digits, '.' always, no exponent, never "-0".
 std::string FloatToStr(double value);
 int GetCharCount(std::string_view text);
+// The same forms appended in place, without a text of their own: what the
+// canvas and the value writers use for every number, string and name.
+void AppendInt(TPdfByteStream& out, long long value);
+void AppendFloatR(TPdfByteStream& out, double value);
+void AppendEscapedText(TPdfByteStream& out, std::string_view text);
+void AppendEscapedName(TPdfByteStream& out, std::string_view name);
 TPdfRect PdfRect(float left, float top, float right, float bottom);
 // zlib format, level 9, for page contents and pictures alike; any size.
 // Deflated with libdeflate in pieces (PdfFlate.h), on the workers when given;
