@@ -162,7 +162,11 @@ TfrPDFExportFilter2::TfrPDFExportFilter2(std::ostream& stream)
     takeReport();
 }
 
-TfrPDFExportFilter2::~TfrPDFExportFilter2() = default;
+TfrPDFExportFilter2::~TfrPDFExportFilter2()
+{
+    // An export that stopped early: what is still queued is not drawn.
+    FStopping = true;
+}
 
 void TfrPDFExportFilter2::takeReport()
 {
@@ -182,25 +186,37 @@ void TfrPDFExportFilter2::startCharts()
     FChartsStarted = true;
     TPdfWorkers& workers = FPdfDoc->Workers();
     for (std::size_t page = 0; page < report_->EMFPages.Count(); ++page) {
-        frReadPageObjects(report_->EMFPages.Pages(page).Stream, [&](std::unique_ptr<TfrView> view) {
-            if (!dynamic_cast<TfrCustomGraphicView*>(view.get()))
-                return;
-            auto job = std::make_unique<ChartJob>(page, std::move(view), workers);
-            ChartJob* const own = job.get();
-            own->Group.Run([own, &workers] {
-                own->Image = zalb::report::chartImage(static_cast<TfrCustomGraphicView&>(*own->View));
-                own->View.reset();
-                if (own->Image)
-                    own->Image->Encode(&workers);
+        try {
+            frReadPageObjects(report_->EMFPages.Pages(page).Stream, [&](std::unique_ptr<TfrView> view) {
+                if (!dynamic_cast<TfrCustomGraphicView*>(view.get()))
+                    return;
+                auto job = std::make_unique<ChartJob>(page, std::move(view), workers);
+                ChartJob* const own = job.get();
+                own->Group.Run([this, own, &workers] {
+                    if (FStopping)
+                        return;
+                    own->Image = zalb::report::chartImage(static_cast<TfrCustomGraphicView&>(*own->View));
+                    own->View.reset();
+                    if (own->Image)
+                        own->Image->Encode(&workers);
+                });
+                FCharts.push_back(std::move(job));
             });
-            FCharts.push_back(std::move(job));
-        });
+        } catch (const std::exception&) {
+            // A page that does not read: the export raises it when it gets
+            // there, as it always has; its charts and those after it are
+            // drawn then.
+            return;
+        }
     }
 }
 
 std::unique_ptr<TPdfImage> TfrPDFExportFilter2::chartPicture(TfrCustomGraphicView& view)
 {
     const std::size_t page = static_cast<std::size_t>(FPageIndex - 1);
+    // Charts of pages gone by that the export did not show: not needed.
+    while (FNextChart < FCharts.size() && FCharts[FNextChart]->Page < page)
+        FCharts[FNextChart++].reset();
     if (FNextChart < FCharts.size() && FCharts[FNextChart]->matches(view, page)) {
         std::unique_ptr<ChartJob> job = std::move(FCharts[FNextChart++]);
         job->Group.Wait();

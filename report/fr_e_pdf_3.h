@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -59,6 +60,8 @@ private:
     int FImageCount = 0;
     int FPageIndex = 0;
     TfrReport* report_ = nullptr;
+    // Set when the filter goes: the jobs not begun yet draw nothing.
+    std::atomic<bool> FStopping = false;
     // After the document: the jobs end before the workers go.
     std::vector<std::unique_ptr<ChartJob>> FCharts;
     std::size_t FNextChart = 0;
