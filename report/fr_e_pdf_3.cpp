@@ -12,6 +12,8 @@
 #include "reportengine/FR_Shape.h"
 #include "reportengine/FR_State.h"
 
+#include <QFont>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -179,11 +181,28 @@ void TfrPDFExportFilter2::takeReport()
     FPdfDoc->GetInfo()->SetTitle(report->Title);
 }
 
+void TfrPDFExportFilter2::warmUpChartText()
+{
+    // The font libraries make their shared tables at the first text they lay
+    // out; that happens here, before the workers lay out chart text side by
+    // side.
+    QImage scratch(64, 32, QImage::Format_RGB32);
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setPixelSize(33); // 8 points at 300 dots per inch
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(QPoint(0, 30), QStringLiteral("000.0"));
+    painter.setFont(QFont(font.family(), -1, QFont::Bold));
+    painter.drawText(QPoint(0, 30), QStringLiteral("0"));
+}
+
 void TfrPDFExportFilter2::startCharts()
 {
     if (FChartsStarted || !report_)
         return;
     FChartsStarted = true;
+    warmUpChartText();
     TPdfWorkers& workers = FPdfDoc->Workers();
     for (std::size_t page = 0; page < report_->EMFPages.Count(); ++page) {
         try {

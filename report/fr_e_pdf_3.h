@@ -54,6 +54,7 @@ private:
     // each picture is taken when the export reaches its object.
     struct ChartJob;
     void startCharts();
+    static void warmUpChartText();
     std::unique_ptr<TPdfImage> chartPicture(TfrCustomGraphicView& view);
 
     std::unique_ptr<TPdfDoc> FPdfDoc;
