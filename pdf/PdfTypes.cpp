@@ -457,17 +457,21 @@ void AppendFloatR(TPdfByteStream& out, double value)
     if (!std::isfinite(scaled))
         scaled = 0;
     scaled = std::min(scaled, 9.0e18);
-    auto hundredths = static_cast<long long>(scaled);
+    const auto hundredths = static_cast<long long>(scaled);
+    // The text is made in a small buffer and appended once.
+    char buffer[32];
+    char* end = buffer;
     if (hundredths != 0 && value < 0)
-        out += '-';
-    AppendInt(out, hundredths / 100);
+        *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, hundredths / 100).ptr;
     const long long fraction = hundredths % 100;
     if (fraction != 0) {
-        out += '.';
-        out += static_cast<char>('0' + fraction / 10);
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + fraction / 10);
         if (fraction % 10 != 0)
-            out += static_cast<char>('0' + fraction % 10);
+            *end++ = static_cast<char>('0' + fraction % 10);
     }
+    out.append(buffer, end);
 }
 
 std::string FloatToStrR(double value)
