@@ -1,5 +1,6 @@
 #include "pdf/PdfDoc.h"
 
+#include "pdf/PdfFlate.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfImages.h"
 #include "platform/Folders.h"
@@ -456,12 +457,20 @@ TPdfWorkers& TPdfDoc::Workers()
 
 void TPdfDoc::encodeStreams()
 {
-    TPdfWorkers::TGroup group(&Workers());
+    std::vector<TPdfStream*> streams;
+    std::size_t bytes = 0;
     for (int n = 1; n < FXref->GetItemCount(); ++n) {
         auto* stream = dynamic_cast<TPdfStream*>(FXref->GetItem(n).Value.get());
-        if (stream && !stream->IsEncoded())
-            group.Run([stream, this] { stream->Encode(FWorkers.get()); });
+        if (!stream || stream->IsEncoded())
+            continue;
+        streams.push_back(stream);
+        bytes += stream->Stream().size();
     }
+    // Less than a piece in all: not worth waking the workers.
+    TPdfWorkers* workers = bytes < pdf::TFlatePieces::PieceSize ? nullptr : &Workers();
+    TPdfWorkers::TGroup group(workers);
+    for (TPdfStream* stream : streams)
+        group.Run([stream, workers] { stream->Encode(workers); });
     group.Wait();
 }
 
