@@ -698,6 +698,20 @@ void TPdfDoc::RegisterXObject(TPdfXObject* xobject, std::string_view name)
     FXObjectNames.emplace(std::string(name), xobject);
 }
 
+void TPdfDoc::ReplaceXObject(std::string_view name, std::unique_ptr<TPdfImage> image)
+{
+    const auto found = FXObjectNames.find(name);
+    if (found == FXObjectNames.end())
+        throw EPdfInvalidValue("ReplaceXObject --no image named " + std::string(name));
+    if (!image || image->ObjectType() != otDirectObject || pdf::GetTypeOf(image->Attributes()) != "XObject")
+        throw EPdfInvalidValue("ReplaceXObject --the image is not valid TPdfImage..");
+    const std::int32_t number = found->second->ObjectNumber();
+    image->SetObjectNumber(number);
+    image->Attributes().AddNameItem("Name", name);
+    found->second = image.get();
+    FXref->GetItem(number).Value = std::move(image);
+}
+
 TPdfXObject* TPdfDoc::GetXObject(std::string_view name) const
 {
     const auto found = FXObjectNames.find(name);

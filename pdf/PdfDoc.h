@@ -397,6 +397,11 @@ public:
     // Takes ownership of the image (a direct stream with /XObject /Image).
     void AddXObject(std::string_view name, TPdfImage* image);
     void RegisterXObject(TPdfXObject* xobject, std::string_view name);
+    // The image made later for a name registered before: it takes that
+    // image's number (so the pages that draw the name show it) and gets the
+    // name; the image registered before goes. For a picture made on a worker
+    // while the pages go on.
+    void ReplaceXObject(std::string_view name, std::unique_ptr<TPdfImage> image);
     TPdfXObject* GetXObject(std::string_view name) const;
     TPdfDestination* CreateDestination();
     TPdfDictionary* CreateAnnotation(TPdfAnnotationSubType subtype, const TPdfRect& rect);

@@ -76,12 +76,21 @@ QImage exactIndexed(const QImage& source)
     return indexed;
 }
 
+namespace {
+
+// 300 dots per inch: an object of 100 x 36 units gives 328 x 118 pixels.
+QSize chartPixels(const TfrView& view)
+{
+    const double perUnit = 300 / 25.4 * (1 / 3.6);
+    return {static_cast<int>(std::trunc(perUnit * view.Width)), static_cast<int>(std::trunc(perUnit * view.Height))};
+}
+
+} // namespace
+
 std::unique_ptr<TPdfImage> chartImage(TfrCustomGraphicView& view)
 {
-    // 300 dots per inch: an object of 100 x 36 units gives 328 x 118 pixels.
-    const double perUnit = 300 / 25.4 * (1 / 3.6);
-    const int width = static_cast<int>(std::trunc(perUnit * view.Width));
-    const int height = static_cast<int>(std::trunc(perUnit * view.Height));
+    const QSize size = chartPixels(view);
+    const int width = size.width(), height = size.height();
     if (width <= 0 || height <= 0)
         return nullptr;
     QImage bitmap(width, height, QImage::Format_RGB32);
@@ -106,23 +115,13 @@ void registerPdfExportFilter()
 
 // ---------------------------------------------------------------- the filter
 
-// A chart object of a prepared page and its picture, drawn on a worker. The
-// object is the job's own copy, read from the page as the export reads it.
+// A chart object's copy and its picture, drawn on a worker.
 struct TfrPDFExportFilter2::ChartJob {
-    ChartJob(std::size_t page, std::unique_ptr<TfrView> view, TPdfWorkers& workers)
-        : Page(page), ClassName(view->ClassName()), Left(view->Left), Top(view->Top), Width(view->Width),
-          Height(view->Height), View(std::move(view)), Group(&workers)
+    ChartJob(std::string name, std::unique_ptr<TfrView> view, TPdfWorkers& workers)
+        : Name(std::move(name)), View(std::move(view)), Group(&workers)
     {
     }
-    // What the export's own object must show to be this one.
-    bool matches(const TfrView& view, std::size_t page) const
-    {
-        return page == Page && ClassName == view.ClassName() && Left == view.Left && Top == view.Top &&
-               Width == view.Width && Height == view.Height;
-    }
-    std::size_t Page;
-    std::string ClassName;
-    std::int32_t Left, Top, Width, Height;
+    std::string Name;
     std::unique_ptr<TfrView> View;
     std::unique_ptr<TPdfImage> Image;
     TPdfWorkers::TGroup Group; // last: waits before the rest goes
@@ -197,58 +196,19 @@ void TfrPDFExportFilter2::warmUpChartText()
     painter.drawText(QPoint(0, 30), QStringLiteral("0"));
 }
 
-void TfrPDFExportFilter2::startCharts()
+void TfrPDFExportFilter2::finishCharts()
 {
-    if (FChartsStarted || !report_)
-        return;
-    FChartsStarted = true;
-    warmUpChartText();
-    TPdfWorkers& workers = FPdfDoc->Workers();
-    for (std::size_t page = 0; page < report_->EMFPages.Count(); ++page) {
-        try {
-            frReadPageObjects(report_->EMFPages.Pages(page).Stream, [&](std::unique_ptr<TfrView> view) {
-                if (!dynamic_cast<TfrCustomGraphicView*>(view.get()))
-                    return;
-                auto job = std::make_unique<ChartJob>(page, std::move(view), workers);
-                ChartJob* const own = job.get();
-                own->Group.Run([this, own, &workers] {
-                    if (FStopping)
-                        return;
-                    own->Image = zalb::report::chartImage(static_cast<TfrCustomGraphicView&>(*own->View));
-                    own->View.reset();
-                    if (own->Image)
-                        own->Image->Encode(&workers);
-                });
-                FCharts.push_back(std::move(job));
-            });
-        } catch (const std::exception&) {
-            // A page that does not read: the export raises it when it gets
-            // there, as it always has; its charts and those after it are
-            // drawn then.
-            return;
-        }
-    }
-}
-
-std::unique_ptr<TPdfImage> TfrPDFExportFilter2::chartPicture(TfrCustomGraphicView& view)
-{
-    const std::size_t page = static_cast<std::size_t>(FPageIndex - 1);
-    // Charts of pages gone by that the export did not show: not needed.
-    while (FNextChart < FCharts.size() && FCharts[FNextChart]->Page < page)
-        FCharts[FNextChart++].reset();
-    if (FNextChart < FCharts.size() && FCharts[FNextChart]->matches(view, page)) {
-        std::unique_ptr<ChartJob> job = std::move(FCharts[FNextChart++]);
+    for (std::unique_ptr<ChartJob>& job : FCharts) {
         job->Group.Wait();
-        return std::move(job->Image);
+        FPdfDoc->ReplaceXObject(job->Name, std::move(job->Image));
+        job.reset();
     }
-    // An object the pages did not hold when the export began.
-    return zalb::report::chartImage(view);
+    FCharts.clear();
 }
 
 void TfrPDFExportFilter2::OnBeginPage()
 {
     takeReport();
-    startCharts();
     FPdfDoc->AddPage();
     TPdfCanvas& canvas = *FPdfDoc->GetCanvas();
     if (report_ && static_cast<std::size_t>(FPageIndex) < report_->EMFPages.Count()) {
@@ -331,15 +291,16 @@ void TfrPDFExportFilter2::OnText(std::int32_t x, std::int32_t y, const std::stri
     canvas.GRestore();
 }
 
-void TfrPDFExportFilter2::placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h)
+std::string TfrPDFExportFilter2::placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h)
 {
     if (!image)
-        return;
+        return {};
     ++FImageCount;
     const std::string name = "imageXObject" + std::to_string(FImageCount);
     FPdfDoc->AddXObject(name, image.release());
     FPdfDoc->GetCanvas()->DrawXObject(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                                       static_cast<float>(h), name);
+    return name;
 }
 
 void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrPictureView& view)
@@ -389,11 +350,36 @@ void TfrPDFExportFilter2::DrawView(double, double, double, double, TfrShapeView&
 
 void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrCustomGraphicView& view)
 {
-    placeImage(chartPicture(view), X, Y - H, W, H);
+    if (zalb::report::chartPixels(view).isEmpty())
+        return; // no area: no picture, as chartImage makes none
+    // The engine frees its object after this call: the worker draws a copy.
+    std::unique_ptr<TfrView> copy = frCreateObject(view.ObjectType, view.ClassName());
+    copy->Assign(view);
+    copy->IsPrinting = view.IsPrinting;
+    // Stands for the picture until the export ends: the name and the page's
+    // drawing of it are fixed now.
+    auto standIn = std::make_unique<TPdfImage>();
+    standIn->Attributes().AddNameItem("Type", "XObject");
+    standIn->Attributes().AddNameItem("Subtype", "Image");
+    std::string name = placeImage(std::move(standIn), X, Y - H, W, H);
+    if (FCharts.empty())
+        warmUpChartText();
+    TPdfWorkers& workers = FPdfDoc->Workers();
+    auto job = std::make_unique<ChartJob>(std::move(name), std::move(copy), workers);
+    ChartJob* const own = job.get();
+    own->Group.Run([this, own, &workers] {
+        if (FStopping)
+            return;
+        own->Image = zalb::report::chartImage(static_cast<TfrCustomGraphicView&>(*own->View));
+        own->View.reset();
+        own->Image->Encode(&workers);
+    });
+    FCharts.push_back(std::move(job));
 }
 
 void TfrPDFExportFilter2::Finish()
 {
+    finishCharts();
     TPdfByteStream bytes;
     FPdfDoc->SaveToStream(bytes);
     if (!OutputStream)

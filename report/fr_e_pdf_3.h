@@ -46,16 +46,16 @@ private:
     void DrawView(double X, double Y, double W, double H, TfrShapeView& view);
     void DrawView(double X, double Y, double W, double H, TfrCustomGraphicView& view);
     // Adds the image under the next "imageXObject" name and draws it.
-    void placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h);
+    // Returns the name; none without an image.
+    std::string placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h);
     void takeReport();
 
-    // The chart objects of the prepared pages, read before the first page and
-    // drawn (and deflated) on the document's workers while the pages go by;
-    // each picture is taken when the export reaches its object.
+    // A chart object is copied when the export reaches it and drawn (and
+    // deflated) on the document's workers while the pages go on; its name and
+    // place on the page are given at once, its picture when the export ends.
     struct ChartJob;
-    void startCharts();
     static void warmUpChartText();
-    std::unique_ptr<TPdfImage> chartPicture(TfrCustomGraphicView& view);
+    void finishCharts();
 
     std::unique_ptr<TPdfDoc> FPdfDoc;
     int FImageCount = 0;
@@ -65,8 +65,6 @@ private:
     std::atomic<bool> FStopping = false;
     // After the document: the jobs end before the workers go.
     std::vector<std::unique_ptr<ChartJob>> FCharts;
-    std::size_t FNextChart = 0;
-    bool FChartsStarted = false;
 };
 
 namespace zalb::report {

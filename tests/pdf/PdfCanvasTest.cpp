@@ -1,7 +1,9 @@
 // The canvas operators with integer operands and the value writers, now that
 // every number, string and name is appended in place: the exact text each
-// writes, under a comma locale too.
+// writes, under a comma locale too. And a picture that takes the place of its
+// stand-in once it is made.
 #include "pdf/PdfDoc.h"
+#include "pdf/PdfImages.h"
 #include "tests/pdf/PdfTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,47 @@ TEST(PdfCanvas, IntegerOperandsAndValuesAreWrittenExactly)
         delete value;
     }
     std::locale::global(previous);
+}
+
+} // namespace
+
+namespace {
+
+// A picture made after the pages that draw it: it takes its stand-in's
+// number and name, and the file shows it where the stand-in was drawn.
+TEST(PdfDoc, AnImageMadeLaterTakesItsStandInsNumberAndName)
+{
+    pdfStartup();
+    TPdfDoc doc;
+    doc.NewDoc();
+    doc.AddPage();
+    auto* standIn = new TPdfImage();
+    standIn->Attributes().AddNameItem("Type", "XObject");
+    standIn->Attributes().AddNameItem("Subtype", "Image");
+    doc.AddXObject("imageXObject1", standIn);
+    const std::int32_t number = standIn->ObjectNumber();
+    doc.GetCanvas()->DrawXObject(10, 10, 40, 20, "imageXObject1");
+    doc.GetCanvas()->SetFont("Arial-Bold", 9); // objects made after the stand-in keep their numbers
+
+    QImage picture(4, 2, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    picture.fill(1);
+    std::unique_ptr<TPdfImage> later = CreatePdfImage(picture, "Pdf-Bitmap");
+    TPdfImage* const made = later.get();
+    doc.ReplaceXObject("imageXObject1", std::move(later));
+    EXPECT_EQ(doc.GetXObject("imageXObject1"), made);
+    EXPECT_EQ(made->ObjectNumber(), number);
+    EXPECT_EQ(doc.Xref()->GetObject(number), made);
+    EXPECT_THROW(doc.ReplaceXObject("imageXObject2", CreatePdfImage(picture, "Pdf-Bitmap")), EPdfInvalidValue);
+
+    const auto path = pdftest::save(doc, "later-image");
+    const auto check = pdftest::run("qpdf --check " + pdftest::quote(path));
+    EXPECT_EQ(check.status, 0) << check.output;
+    const std::string file = pdftest::readBytes(path);
+    EXPECT_NE(file.find("/BitsPerComponent 8\r\n/Name /imageXObject1\r\n>>"), std::string::npos)
+        << "the name comes last, as for any image";
+    const std::string list = zalb::test::runCommand("pdfimages -list " + pdftest::quote(path)).output;
+    EXPECT_NE(list.find("     4     2  index"), std::string::npos) << list;
 }
 
 } // namespace
