@@ -122,18 +122,33 @@ void TPdfCanvas::WriteString(std::string_view text)
     FContents->Stream().append(text);
 }
 
+TPdfByteStream* TPdfCanvas::output()
+{
+    return IsVirtual || !FContents ? nullptr : &FContents->Stream();
+}
+
 void TPdfCanvas::writeLine(std::initializer_list<double> values, std::string_view op)
 {
-    if (IsVirtual || !FContents)
+    TPdfByteStream* out = output();
+    if (!out)
         return;
-    std::string line;
     for (double v : values) {
-        line += pdf::FloatToStrR(v);
-        line += ' ';
+        pdf::AppendFloatR(*out, v);
+        *out += ' ';
     }
-    line += op;
-    line += '\n';
-    WriteString(line);
+    *out += op;
+    *out += '\n';
+}
+
+void TPdfCanvas::writeLine(long long value, std::string_view op)
+{
+    TPdfByteStream* out = output();
+    if (!out)
+        return;
+    pdf::AppendInt(*out, value);
+    *out += ' ';
+    *out += op;
+    *out += '\n';
 }
 
 void TPdfCanvas::SetPage(TPdfDictionary* page)
@@ -221,20 +236,25 @@ void TPdfCanvas::SetPageHeight(int height)
 void TPdfCanvas::GSave() { WriteString("q\n"); }
 void TPdfCanvas::GRestore() { WriteString("Q\n"); }
 void TPdfCanvas::Concat(float a, float b, float c, float d, float e, float f) { writeLine({a, b, c, d, e, f}, "cm"); }
-void TPdfCanvas::SetFlat(std::uint8_t flatness) { WriteString(std::to_string(flatness) + " i\n"); }
-void TPdfCanvas::SetLineCap(TLineCapStyle style) { WriteString(std::to_string(int(style)) + " J\n"); }
-void TPdfCanvas::SetLineJoin(TLineJoinStyle style) { WriteString(std::to_string(int(style)) + " j\n"); }
-void TPdfCanvas::SetMiterLimit(std::uint8_t limit) { WriteString(std::to_string(limit) + " M\n"); }
+void TPdfCanvas::SetFlat(std::uint8_t flatness) { writeLine(flatness, "i"); }
+void TPdfCanvas::SetLineCap(TLineCapStyle style) { writeLine(int(style), "J"); }
+void TPdfCanvas::SetLineJoin(TLineJoinStyle style) { writeLine(int(style), "j"); }
+void TPdfCanvas::SetMiterLimit(std::uint8_t limit) { writeLine(limit, "M"); }
 void TPdfCanvas::SetLineWidth(float width) { writeLine({width}, "w"); }
 
 void TPdfCanvas::SetDash(const std::vector<std::uint8_t>& dashes, std::uint8_t phase)
 {
-    std::string line = "[";
+    TPdfByteStream* out = output();
+    if (!out)
+        return;
+    *out += '[';
     if (!dashes.empty() && dashes.front() != 0)
-        for (std::uint8_t dash : dashes)
-            line += std::to_string(dash) + ' ';
-    line += "] " + std::to_string(phase) + " d\n";
-    WriteString(line);
+        for (std::uint8_t dash : dashes) {
+            pdf::AppendInt(*out, dash);
+            *out += ' ';
+        }
+    *out += "] ";
+    writeLine(phase, "d");
 }
 
 void TPdfCanvas::MoveTo(float x, float y) { writeLine({x, y}, "m"); }
@@ -265,29 +285,44 @@ void TPdfCanvas::MoveTextPoint(float x, float y) { writeLine({x, y}, "Td"); }
 void TPdfCanvas::SetTextMatrix(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d, std::uint16_t x,
                                std::uint16_t y)
 {
-    WriteString(std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(c) + ' ' + std::to_string(d) +
-                ' ' + std::to_string(x) + ' ' + std::to_string(y) + " Tm\n");
+    TPdfByteStream* out = output();
+    if (!out)
+        return;
+    for (std::uint16_t v : {a, b, c, d, x}) {
+        pdf::AppendInt(*out, v);
+        *out += ' ';
+    }
+    writeLine(y, "Tm");
 }
 
 void TPdfCanvas::MoveToNextLine() { WriteString("T*\n"); }
 
-void TPdfCanvas::ShowTextWinAnsi(std::string_view winAnsi)
+void TPdfCanvas::writeText(std::string_view winAnsi, std::string_view op)
 {
-    if (IsVirtual || !FContents)
+    TPdfByteStream* out = output();
+    if (!out)
         return;
-    WriteString('(' + pdf::EscapeText(winAnsi) + ") Tj\n");
+    *out += '(';
+    pdf::AppendEscapedText(*out, winAnsi);
+    *out += ") ";
+    *out += op;
+    *out += '\n';
 }
+
+void TPdfCanvas::ShowTextWinAnsi(std::string_view winAnsi) { writeText(winAnsi, "Tj"); }
 
 void TPdfCanvas::ShowText(std::string_view utf8) { ShowTextWinAnsi(toWinAnsi(utf8)); }
 
-void TPdfCanvas::ShowTextNextLine(std::string_view utf8)
-{
-    WriteString('(' + pdf::EscapeText(toWinAnsi(utf8)) + ") '\n");
-}
+void TPdfCanvas::ShowTextNextLine(std::string_view utf8) { writeText(toWinAnsi(utf8), "'"); }
 
 void TPdfCanvas::SetFontAndSize(std::string_view resource, float size)
 {
-    WriteString(std::string(resource) + ' ' + pdf::FloatToStrR(size) + " Tf\n");
+    TPdfByteStream* out = output();
+    if (!out)
+        return;
+    *out += resource;
+    *out += ' ';
+    writeLine({size}, "Tf");
 }
 
 void TPdfCanvas::SetCharSpace(float value)
@@ -311,7 +346,7 @@ void TPdfCanvas::SetHorizontalScaling(std::uint16_t value)
     if (value == FAttribute.HorizontalScaling())
         return;
     FAttribute.SetHorizontalScaling(value);
-    WriteString(std::to_string(value) + " Tz\n");
+    writeLine(value, "Tz");
 }
 
 void TPdfCanvas::SetLeading(float value)
@@ -322,9 +357,18 @@ void TPdfCanvas::SetLeading(float value)
     writeLine({value}, "TL");
 }
 
-void TPdfCanvas::SetTextRenderingMode(TTextRenderingMode mode) { WriteString(std::to_string(int(mode)) + " Tr\n"); }
-void TPdfCanvas::SetTextRise(std::uint16_t rise) { WriteString(std::to_string(rise) + " Ts\n"); }
-void TPdfCanvas::ExecuteXObject(std::string_view name) { WriteString("/" + std::string(name) + " Do\n"); }
+void TPdfCanvas::SetTextRenderingMode(TTextRenderingMode mode) { writeLine(int(mode), "Tr"); }
+void TPdfCanvas::SetTextRise(std::uint16_t rise) { writeLine(rise, "Ts"); }
+
+void TPdfCanvas::ExecuteXObject(std::string_view name)
+{
+    TPdfByteStream* out = output();
+    if (!out)
+        return;
+    *out += '/';
+    *out += name;
+    *out += " Do\n";
+}
 
 void TPdfCanvas::writeColor(TPdfColor color, std::string_view op)
 {

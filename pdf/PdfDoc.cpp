@@ -1,5 +1,6 @@
 #include "pdf/PdfDoc.h"
 
+#include "pdf/PdfFlate.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfImages.h"
 #include "platform/Folders.h"
@@ -14,12 +15,15 @@ namespace {
 
 std::string toWinAnsi(std::string_view utf8) { return zalb::codec::utf8ToCp1252(utf8); }
 
-std::string zeroPadded(long long value, int digits)
+// A negative value is written as zeros; a longer one whole.
+void appendZeroPadded(std::string& out, long long value, int digits)
 {
-    std::string text = std::to_string(value < 0 ? 0 : value);
-    if (static_cast<int>(text.size()) < digits)
-        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
-    return text;
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value < 0 ? 0 : value);
+    const auto length = static_cast<int>(result.ptr - buffer);
+    if (length < digits)
+        out.append(static_cast<std::size_t>(digits - length), '0');
+    out.append(buffer, result.ptr);
 }
 
 template <std::size_t N>
@@ -55,7 +59,14 @@ TPdfDictionary* newRegisteredDictionary(TPdfXref* xref)
 
 std::string TPdfXrefEntry::GetAsString() const
 {
-    return zeroPadded(ByteOffset, 10) + ' ' + zeroPadded(GenerationNumber, 5) + ' ' + EntryType;
+    std::string line;
+    line.reserve(18);
+    appendZeroPadded(line, ByteOffset, 10);
+    line += ' ';
+    appendZeroPadded(line, GenerationNumber, 5);
+    line += ' ';
+    line += EntryType;
+    return line;
 }
 
 TPdfXref::TPdfXref()
@@ -88,11 +99,18 @@ TPdfObject* TPdfXref::GetObject(std::int32_t objectNumber) const
 
 void TPdfXref::WriteToStream(TPdfByteStream& out) const
 {
-    std::string text = "xref\r\n0 " + std::to_string(FEntries.size()) + "\r\n";
-    text.reserve(text.size() + FEntries.size() * 20);
-    for (const auto& entry : FEntries)
-        text += entry->GetAsString() + "\r\n";
-    out += text;
+    out.reserve(out.size() + 16 + FEntries.size() * 20);
+    out += "xref\r\n0 ";
+    pdf::AppendInt(out, static_cast<long long>(FEntries.size()));
+    out += "\r\n";
+    for (const auto& entry : FEntries) {
+        appendZeroPadded(out, entry->ByteOffset, 10);
+        out += ' ';
+        appendZeroPadded(out, entry->GenerationNumber, 5);
+        out += ' ';
+        out += entry->EntryType;
+        out += "\r\n";
+    }
 }
 
 void TPdfHeader::WriteToStream(TPdfByteStream& out) const { out += "%PDF-1.2 \r\n"; }
@@ -106,7 +124,9 @@ void TPdfTrailer::WriteToStream(TPdfByteStream& out)
 {
     out += "trailer\r\n";
     FAttributes->WriteToStream(out);
-    out += "\r\nstartxref\r\n" + std::to_string(XrefAddress) + "\r\n%%EOF\r\n";
+    out += "\r\nstartxref\r\n";
+    pdf::AppendInt(out, XrefAddress);
+    out += "\r\n%%EOF\r\n";
 }
 
 // ---------------------------------------------------------------- information
@@ -422,7 +442,37 @@ void TPdfOutlineRoot::Save()
 
 TPdfDoc::TPdfDoc() : FCanvas(std::make_unique<TPdfCanvas>(this)) {}
 
-TPdfDoc::~TPdfDoc() { FreeDoc(); }
+TPdfDoc::~TPdfDoc()
+{
+    FWorkers.reset();
+    FreeDoc();
+}
+
+TPdfWorkers& TPdfDoc::Workers()
+{
+    if (!FWorkers)
+        FWorkers = std::make_unique<TPdfWorkers>(WorkerCount);
+    return *FWorkers;
+}
+
+void TPdfDoc::encodeStreams()
+{
+    std::vector<TPdfStream*> streams;
+    std::size_t bytes = 0;
+    for (int n = 1; n < FXref->GetItemCount(); ++n) {
+        auto* stream = dynamic_cast<TPdfStream*>(FXref->GetItem(n).Value.get());
+        if (!stream || stream->IsEncoded())
+            continue;
+        streams.push_back(stream);
+        bytes += stream->Stream().size();
+    }
+    // Less than a piece in all: not worth waking the workers.
+    TPdfWorkers* workers = bytes < pdf::TFlatePieces::PieceSize ? nullptr : &Workers();
+    TPdfWorkers::TGroup group(workers);
+    for (TPdfStream* stream : streams)
+        group.Run([stream, workers] { stream->Encode(workers); });
+    group.Wait();
+}
 
 void TPdfDoc::registerOutlineEntry(std::unique_ptr<TPdfOutlineEntry> entry)
 {
@@ -518,6 +568,7 @@ void TPdfDoc::SaveToStream(TPdfByteStream& out)
     FRoot->SaveOpenAction();
     if (UseOutlines && FOutlineRoot)
         FOutlineRoot->Save();
+    encodeStreams();
 
     out.clear();
     FHeader->WriteToStream(out);
@@ -645,6 +696,20 @@ void TPdfDoc::RegisterXObject(TPdfXObject* xobject, std::string_view name)
     FXObjectList->AddItem(xobject);
     xobject->Attributes().AddNameItem("Name", name);
     FXObjectNames.emplace(std::string(name), xobject);
+}
+
+void TPdfDoc::ReplaceXObject(std::string_view name, std::unique_ptr<TPdfImage> image)
+{
+    const auto found = FXObjectNames.find(name);
+    if (found == FXObjectNames.end())
+        throw EPdfInvalidValue("ReplaceXObject --no image named " + std::string(name));
+    if (!image || image->ObjectType() != otDirectObject || pdf::GetTypeOf(image->Attributes()) != "XObject")
+        throw EPdfInvalidValue("ReplaceXObject --the image is not valid TPdfImage..");
+    const std::int32_t number = found->second->ObjectNumber();
+    image->SetObjectNumber(number);
+    image->Attributes().AddNameItem("Name", name);
+    found->second = image.get();
+    FXref->GetItem(number).Value = std::move(image);
 }
 
 TPdfXObject* TPdfDoc::GetXObject(std::string_view name) const

@@ -4,6 +4,7 @@
 // canvas. Texts handed to the document and the canvas are UTF-8; they are
 // written and measured as WinAnsi (Windows-1252) bytes.
 #include "pdf/PdfTypes.h"
+#include "pdf/PdfWorkers.h"
 
 #include <array>
 #include <cstdint>
@@ -351,7 +352,13 @@ public:
 private:
     friend class TPdfDoc;
     void WriteString(std::string_view text);
+    // The page's content stream to append to; none in virtual mode or without a page.
+    TPdfByteStream* output();
+    // Operands, one space each, then the operator and a line end.
     void writeLine(std::initializer_list<double> values, std::string_view op);
+    void writeLine(long long value, std::string_view op);
+    // A literal string of WinAnsi bytes, then the operator.
+    void writeText(std::string_view winAnsi, std::string_view op);
     void writeColor(TPdfColor color, std::string_view op);
     void addXObjectResource(std::string_view name, const char* operation);
     void detach(); // the document's objects are gone
@@ -390,6 +397,11 @@ public:
     // Takes ownership of the image (a direct stream with /XObject /Image).
     void AddXObject(std::string_view name, TPdfImage* image);
     void RegisterXObject(TPdfXObject* xobject, std::string_view name);
+    // The image made later for a name registered before: it takes that
+    // image's number (so the pages that draw the name show it) and gets the
+    // name; the image registered before goes. For a picture made on a worker
+    // while the pages go on.
+    void ReplaceXObject(std::string_view name, std::unique_ptr<TPdfImage> image);
     TPdfXObject* GetXObject(std::string_view name) const;
     TPdfDestination* CreateDestination();
     TPdfDictionary* CreateAnnotation(TPdfAnnotationSubType subtype, const TPdfRect& rect);
@@ -397,6 +409,11 @@ public:
 
     bool HasDoc() const { return FHasDoc; }
     TPdfXref* Xref() const { return FXref.get(); }
+    // The document's workers (WorkerCount threads, made at the first use):
+    // saving deflates every stream on them, and a caller may give them work
+    // of its own for the document (pictures), finished before it saves.
+    TPdfWorkers& Workers();
+    unsigned WorkerCount = TPdfWorkers::DefaultCount();
     std::uint16_t DefaultPageWidth = 596;
     std::uint16_t DefaultPageHeight = 842;
     TPdfCompressionMethod CompressionMethod = cmNone;
@@ -407,6 +424,8 @@ private:
     friend class TPdfOutlineRoot;
     TPdfDictionary* CreatePages(TPdfDictionary* parent);
     void registerOutlineEntry(std::unique_ptr<TPdfOutlineEntry> entry);
+    // Compresses the indirect streams not yet compressed, side by side.
+    void encodeStreams();
 
     std::unique_ptr<TPdfCatalog> FRoot;
     TPdfDictionary* FCurrentPages = nullptr;
@@ -427,6 +446,8 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     std::unordered_map<std::string, TPdfXObject*, NameHash, std::equal_to<>> FXObjectNames;
+    // Last: its threads end before anything they may work on goes.
+    std::unique_ptr<TPdfWorkers> FWorkers;
 };
 
 // ---------------------------------------------------------------- class registry

@@ -1,8 +1,7 @@
 #include "pdf/PdfTypes.h"
 
+#include "pdf/PdfFlate.h"
 #include "platform/TextCodec.h"
-
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
@@ -17,13 +16,6 @@ void appendHexByte(std::string& out, unsigned char byte)
 {
     out += hexDigits[byte >> 4];
     out += hexDigits[byte & 0x0F];
-}
-
-void appendInt(TPdfByteStream& out, long long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
 }
 
 void stripTrailingZeros(std::string& text)
@@ -59,9 +51,9 @@ void TPdfObject::WriteToStream(TPdfByteStream& out)
         InternalWriteStream(out);
         return;
     }
-    appendInt(out, FObjectNumber);
+    pdf::AppendInt(out, FObjectNumber);
     out += ' ';
-    appendInt(out, FGenerationNumber);
+    pdf::AppendInt(out, FGenerationNumber);
     out += " R";
 }
 
@@ -69,9 +61,9 @@ void TPdfObject::WriteValueToStream(TPdfByteStream& out)
 {
     if (FObjectType != otIndirectObject)
         throw EPdfInvalidOperation("internal error wrong object type");
-    appendInt(out, FObjectNumber);
+    pdf::AppendInt(out, FObjectNumber);
     out += ' ';
-    appendInt(out, FGenerationNumber);
+    pdf::AppendInt(out, FGenerationNumber);
     out += " obj\r\n";
     InternalWriteStream(out);
     out += "\r\nendobj\r\n";
@@ -89,17 +81,21 @@ void TPdfNull::InternalWriteStream(TPdfByteStream& out) { out += "null"; }
 
 void TPdfBoolean::InternalWriteStream(TPdfByteStream& out) { out += FValue ? "true" : "false"; }
 
-void TPdfNumber::InternalWriteStream(TPdfByteStream& out) { appendInt(out, static_cast<long long>(FValue)); }
+void TPdfNumber::InternalWriteStream(TPdfByteStream& out) { pdf::AppendInt(out, static_cast<long long>(FValue)); }
 
 void TPdfReal::InternalWriteStream(TPdfByteStream& out) { out += pdf::FloatToStr(FValue); }
 
 void TPdfString::InternalWriteStream(TPdfByteStream& out)
 {
     if (pdf::HasMultiByteString(FValue)) {
-        out += '<' + pdf::StrToHex(FValue) + '>';
+        out += '<';
+        out += pdf::StrToHex(FValue);
+        out += '>';
         return;
     }
-    out += '(' + pdf::EscapeText(FValue) + ')';
+    out += '(';
+    pdf::AppendEscapedText(out, FValue);
+    out += ')';
 }
 
 void TPdfText::InternalWriteStream(TPdfByteStream& out)
@@ -107,13 +103,21 @@ void TPdfText::InternalWriteStream(TPdfByteStream& out)
     const bool highBytes = std::any_of(FValue.begin(), FValue.end(),
                                        [](char c) { return static_cast<unsigned char>(c) > 127; });
     if (highBytes) {
-        out += "<FEFF" + pdf::StrToUnicodeHex(FValue) + '>';
+        out += "<FEFF";
+        out += pdf::StrToUnicodeHex(FValue);
+        out += '>';
         return;
     }
-    out += '(' + pdf::EscapeText(FValue) + ')';
+    out += '(';
+    pdf::AppendEscapedText(out, FValue);
+    out += ')';
 }
 
-void TPdfName::InternalWriteStream(TPdfByteStream& out) { out += '/' + pdf::EscapeName(FValue); }
+void TPdfName::InternalWriteStream(TPdfByteStream& out)
+{
+    out += '/';
+    pdf::AppendEscapedName(out, FValue);
+}
 
 // ---------------------------------------------------------------- TPdfArray
 
@@ -297,7 +301,9 @@ void TPdfDictionary::InternalWriteStream(TPdfByteStream& out)
     for (auto& element : FItems) {
         if (element->IsInternal())
             continue;
-        out += '/' + pdf::EscapeName(element->Key()) + ' ';
+        out += '/';
+        pdf::AppendEscapedName(out, element->Key());
+        out += ' ';
         element->FValue->WriteToStream(out);
         out += "\r\n";
     }
@@ -312,15 +318,25 @@ TPdfStream::TPdfStream(TPdfObjectMgr* objectMgr) : FAttributes(std::make_unique<
     FAttributes->AddItem("Filter", new TPdfArray(objectMgr));
 }
 
+bool TPdfStream::isFlate() const
+{
+    TPdfArray* filter = FAttributes->PdfArrayByName("Filter");
+    return filter && filter->FindName("FlateDecode");
+}
+
+void TPdfStream::Encode(TPdfWorkers* workers)
+{
+    if (!FEncoded && isFlate())
+        FEncoded = pdf::Compress(FStream, workers);
+}
+
 void TPdfStream::InternalWriteStream(TPdfByteStream& out)
 {
     TPdfNumber* length = FAttributes->PdfNumberByName("Length");
-    TPdfArray* filter = FAttributes->PdfArrayByName("Filter");
-    std::string compressed;
-    const bool flate = filter && filter->FindName("FlateDecode");
-    if (flate)
-        compressed = pdf::Compress(FStream);
-    const std::string& data = flate ? compressed : FStream;
+    const bool flate = isFlate();
+    if (flate && !FEncoded)
+        FEncoded = pdf::Compress(FStream);
+    const std::string& data = flate ? *FEncoded : FStream;
     if (length)
         length->SetValue(static_cast<std::int64_t>(data.size()));
     FAttributes->WriteToStream(out);
@@ -361,10 +377,8 @@ std::string StrToUnicodeHex(std::string_view text)
 
 bool HasMultiByteString(std::string_view) { return false; }
 
-std::string EscapeText(std::string_view text)
+void AppendEscapedText(TPdfByteStream& out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + 8);
     for (char c : text) {
         switch (c) {
         case '(': out += "\\("; break;
@@ -378,14 +392,19 @@ std::string EscapeText(std::string_view text)
         default: out += c;
         }
     }
+}
+
+std::string EscapeText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    AppendEscapedText(out, text);
     return out;
 }
 
-std::string EscapeName(std::string_view name)
+void AppendEscapedName(TPdfByteStream& out, std::string_view name)
 {
     static const std::string_view delimiters = "#%()/<>[]{}";
-    std::string out;
-    out.reserve(name.size());
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 33 || byte > 126 || delimiters.find(c) != std::string_view::npos) {
@@ -395,6 +414,13 @@ std::string EscapeName(std::string_view name)
             out += c;
         }
     }
+}
+
+std::string EscapeName(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    AppendEscapedName(out, name);
     return out;
 }
 
@@ -416,7 +442,14 @@ TDateTime PdfDateToDateTime(std::string_view text)
     return zalb::datetime::fromStamp(text.substr(2));
 }
 
-std::string FloatToStrR(double value)
+void AppendInt(TPdfByteStream& out, long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendFloatR(TPdfByteStream& out, double value)
 {
     // Two decimals, halves away from zero on both sides of it, so that -1
     // stays -1 (adding 0.5 before truncating would move negatives to -0.99).
@@ -424,18 +457,27 @@ std::string FloatToStrR(double value)
     if (!std::isfinite(scaled))
         scaled = 0;
     scaled = std::min(scaled, 9.0e18);
-    auto hundredths = static_cast<long long>(scaled);
-    std::string out;
+    const auto hundredths = static_cast<long long>(scaled);
+    // The text is made in a small buffer and appended once.
+    char buffer[32];
+    char* end = buffer;
     if (hundredths != 0 && value < 0)
-        out += '-';
-    appendInt(out, hundredths / 100);
+        *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, hundredths / 100).ptr;
     const long long fraction = hundredths % 100;
     if (fraction != 0) {
-        out += '.';
-        out += static_cast<char>('0' + fraction / 10);
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + fraction / 10);
         if (fraction % 10 != 0)
-            out += static_cast<char>('0' + fraction % 10);
+            *end++ = static_cast<char>('0' + fraction % 10);
     }
+    out.append(buffer, end);
+}
+
+std::string FloatToStrR(double value)
+{
+    std::string out;
+    AppendFloatR(out, value);
     return out;
 }
 
@@ -461,23 +503,9 @@ int GetCharCount(std::string_view text) { return static_cast<int>(text.size()); 
 
 TPdfRect PdfRect(float left, float top, float right, float bottom) { return TPdfRect{left, top, right, bottom}; }
 
-std::string Compress(std::string_view data)
+std::string Compress(std::string_view data, TPdfWorkers* workers)
 {
-    // libdeflate writes standard zlib streams, faster and a little smaller than
-    // zlib at the same level; its sizes are size_t, so any length passes.
-    struct Release {
-        void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-    };
-    const std::unique_ptr<libdeflate_compressor, Release> compressor(libdeflate_alloc_compressor(9));
-    if (!compressor)
-        throw zalb::Failure("FlateDecode --out of memory for the compressor");
-    std::string out(libdeflate_zlib_compress_bound(compressor.get(), data.size()), '\0');
-    const std::size_t written =
-        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
-    if (written == 0)
-        throw zalb::Failure("FlateDecode --failed to compress");
-    out.resize(written);
-    return out;
+    return TFlatePieces(data).Compress(workers);
 }
 
 } // namespace pdf

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -238,20 +239,34 @@ private:
     TPdfObjectMgr* FObjectMgr;
 };
 
+class TPdfWorkers;
+
 // Attributes start with "Length" 0 and an empty "Filter" array; the data is
 // compressed (zlib format, level 9) on writing when the filter holds FlateDecode.
 class TPdfStream : public TPdfObject {
 public:
     explicit TPdfStream(TPdfObjectMgr* objectMgr = nullptr);
     TPdfDictionary& Attributes() { return *FAttributes; }
-    TPdfByteStream& Stream() { return FStream; }
+    // Asking for the data (to change it) drops the compressed form Encode kept.
+    TPdfByteStream& Stream()
+    {
+        FEncoded.reset();
+        return FStream;
+    }
+    // Compresses the data now, on the workers when given, when the filter
+    // holds FlateDecode; writing then takes the kept form (a picture deflated
+    // on a worker is not deflated again). Writing keeps what it compressed.
+    void Encode(TPdfWorkers* workers = nullptr);
+    bool IsEncoded() const { return FEncoded.has_value(); }
 
 protected:
     void InternalWriteStream(TPdfByteStream& out) override;
 
 private:
+    bool isFlate() const;
     std::unique_ptr<TPdfDictionary> FAttributes;
     TPdfByteStream FStream;
+    std::optional<std::string> FEncoded;
 };
 
 // Bytes written as they are.
@@ -309,9 +324,16 @@ std::string FloatToStrR(double value);
 // General notation, up to 15 significant digits, '.' always, no exponent, never "-0".
 std::string FloatToStr(double value);
 int GetCharCount(std::string_view text);
+// The same forms appended in place, without a text of their own: what the
+// canvas and the value writers use for every number, string and name.
+void AppendInt(TPdfByteStream& out, long long value);
+void AppendFloatR(TPdfByteStream& out, double value);
+void AppendEscapedText(TPdfByteStream& out, std::string_view text);
+void AppendEscapedName(TPdfByteStream& out, std::string_view name);
 TPdfRect PdfRect(float left, float top, float right, float bottom);
 // zlib format, level 9, for page contents and pictures alike; any size.
-// Deflated with libdeflate.
-std::string Compress(std::string_view data);
+// Deflated with libdeflate in pieces (PdfFlate.h), on the workers when given;
+// the bytes are the same either way.
+std::string Compress(std::string_view data, TPdfWorkers* workers = nullptr);
 
 } // namespace pdf

@@ -3,6 +3,7 @@
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
+#include "pdf/PdfWorkers.h"
 #include "pdf/Rtf2pdf.h"
 #include "platform/Pictures.h"
 #include "platform/RichText.h"
@@ -12,6 +13,8 @@
 #include "reportengine/FR_Shape.h"
 #include "reportengine/FR_State.h"
 
+#include <QFont>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -74,12 +77,21 @@ QImage exactIndexed(const QImage& source)
     return indexed;
 }
 
+namespace {
+
+// 300 dots per inch: an object of 100 x 36 units gives 328 x 118 pixels.
+QSize chartPixels(const TfrView& view)
+{
+    const double perUnit = 300 / 25.4 * (1 / 3.6);
+    return {static_cast<int>(std::trunc(perUnit * view.Width)), static_cast<int>(std::trunc(perUnit * view.Height))};
+}
+
+} // namespace
+
 std::unique_ptr<TPdfImage> chartImage(TfrCustomGraphicView& view)
 {
-    // 300 dots per inch: an object of 100 x 36 units gives 328 x 118 pixels.
-    const double perUnit = 300 / 25.4 * (1 / 3.6);
-    const int width = static_cast<int>(std::trunc(perUnit * view.Width));
-    const int height = static_cast<int>(std::trunc(perUnit * view.Height));
+    const QSize size = chartPixels(view);
+    const int width = size.width(), height = size.height();
     if (width <= 0 || height <= 0 || !zalb::picturePixelsFit(width, height))
         return nullptr;
     QImage bitmap(width, height, QImage::Format_RGB32);
@@ -103,6 +115,18 @@ void registerPdfExportFilter()
 } // namespace zalb::report
 
 // ---------------------------------------------------------------- the filter
+
+// A chart object's copy and its picture, drawn on a worker.
+struct TfrPDFExportFilter2::ChartJob {
+    ChartJob(std::string name, std::unique_ptr<TfrView> view, TPdfWorkers& workers)
+        : Name(std::move(name)), View(std::move(view)), Group(&workers)
+    {
+    }
+    std::string Name;
+    std::unique_ptr<TfrView> View;
+    std::unique_ptr<TPdfImage> Image;
+    TPdfWorkers::TGroup Group; // last: waits before the rest goes
+};
 
 namespace {
 
@@ -140,7 +164,11 @@ TfrPDFExportFilter2::TfrPDFExportFilter2(std::ostream& stream)
     takeReport();
 }
 
-TfrPDFExportFilter2::~TfrPDFExportFilter2() = default;
+TfrPDFExportFilter2::~TfrPDFExportFilter2()
+{
+    // An export that stopped early: what is still queued is not drawn.
+    FStopping = true;
+}
 
 void TfrPDFExportFilter2::takeReport()
 {
@@ -151,6 +179,32 @@ void TfrPDFExportFilter2::takeReport()
         return;
     report_ = report;
     FPdfDoc->GetInfo()->SetTitle(report->Title);
+}
+
+void TfrPDFExportFilter2::warmUpChartText()
+{
+    // The font libraries make their shared tables at the first text they lay
+    // out; that happens here, before the workers lay out chart text side by
+    // side.
+    QImage scratch(64, 32, QImage::Format_RGB32);
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setPixelSize(33); // 8 points at 300 dots per inch
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(QPoint(0, 30), QStringLiteral("000.0"));
+    painter.setFont(QFont(font.family(), -1, QFont::Bold));
+    painter.drawText(QPoint(0, 30), QStringLiteral("0"));
+}
+
+void TfrPDFExportFilter2::finishCharts()
+{
+    for (std::unique_ptr<ChartJob>& job : FCharts) {
+        job->Group.Wait();
+        FPdfDoc->ReplaceXObject(job->Name, std::move(job->Image));
+        job.reset();
+    }
+    FCharts.clear();
 }
 
 void TfrPDFExportFilter2::OnBeginPage()
@@ -238,15 +292,16 @@ void TfrPDFExportFilter2::OnText(std::int32_t x, std::int32_t y, const std::stri
     canvas.GRestore();
 }
 
-void TfrPDFExportFilter2::placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h)
+std::string TfrPDFExportFilter2::placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h)
 {
     if (!image)
-        return;
+        return {};
     ++FImageCount;
     const std::string name = "imageXObject" + std::to_string(FImageCount);
     FPdfDoc->AddXObject(name, image.release());
     FPdfDoc->GetCanvas()->DrawXObject(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                                       static_cast<float>(h), name);
+    return name;
 }
 
 void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrPictureView& view)
@@ -296,11 +351,38 @@ void TfrPDFExportFilter2::DrawView(double, double, double, double, TfrShapeView&
 
 void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrCustomGraphicView& view)
 {
-    placeImage(zalb::report::chartImage(view), X, Y - H, W, H);
+    const QSize pixels = zalb::report::chartPixels(view);
+    if (pixels.isEmpty() || !zalb::picturePixelsFit(pixels.width(), pixels.height()))
+        return; // no area, or far larger than a page: no picture, as chartImage makes none
+    // The engine frees its object after this call: the worker draws a copy.
+    std::unique_ptr<TfrView> copy = frCreateObject(view.ObjectType, view.ClassName());
+    copy->Assign(view);
+    copy->IsPrinting = view.IsPrinting;
+    // Stands for the picture until the export ends: the name and the page's
+    // drawing of it are fixed now.
+    auto standIn = std::make_unique<TPdfImage>();
+    standIn->Attributes().AddNameItem("Type", "XObject");
+    standIn->Attributes().AddNameItem("Subtype", "Image");
+    std::string name = placeImage(std::move(standIn), X, Y - H, W, H);
+    if (FCharts.empty())
+        warmUpChartText();
+    TPdfWorkers& workers = FPdfDoc->Workers();
+    auto job = std::make_unique<ChartJob>(std::move(name), std::move(copy), workers);
+    ChartJob* const own = job.get();
+    own->Group.Run([this, own, &workers] {
+        if (FStopping)
+            return;
+        own->Image = zalb::report::chartImage(static_cast<TfrCustomGraphicView&>(*own->View));
+        own->View.reset();
+        if (own->Image)
+            own->Image->Encode(&workers);
+    });
+    FCharts.push_back(std::move(job));
 }
 
 void TfrPDFExportFilter2::Finish()
 {
+    finishCharts();
     TPdfByteStream bytes;
     FPdfDoc->SaveToStream(bytes);
     if (!OutputStream)

@@ -6,10 +6,13 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TfrCustomGraphicView;
 class TfrPictureView;
@@ -43,13 +46,25 @@ private:
     void DrawView(double X, double Y, double W, double H, TfrShapeView& view);
     void DrawView(double X, double Y, double W, double H, TfrCustomGraphicView& view);
     // Adds the image under the next "imageXObject" name and draws it.
-    void placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h);
+    // Returns the name; none without an image.
+    std::string placeImage(std::unique_ptr<TPdfImage> image, double x, double y, double w, double h);
     void takeReport();
+
+    // A chart object is copied when the export reaches it and drawn (and
+    // deflated) on the document's workers while the pages go on; its name and
+    // place on the page are given at once, its picture when the export ends.
+    struct ChartJob;
+    static void warmUpChartText();
+    void finishCharts();
 
     std::unique_ptr<TPdfDoc> FPdfDoc;
     int FImageCount = 0;
     int FPageIndex = 0;
     TfrReport* report_ = nullptr;
+    // Set when the filter goes: the jobs not begun yet draw nothing.
+    std::atomic<bool> FStopping = false;
+    // After the document: the jobs end before the workers go.
+    std::vector<std::unique_ptr<ChartJob>> FCharts;
 };
 
 namespace zalb::report {

@@ -1,7 +1,8 @@
 #pragma once
-// A 7-day recording of 2,016 measurements every 5 minutes, with its night,
-// special interval, thresholds and a rejected measurement now and then: the
-// study both report benchmarks work on.
+// The recordings the report benchmarks work on: measurements at a fixed
+// interval with their night, special interval, thresholds and a rejected
+// measurement now and then. A week is 2,016 measurements every 5 minutes, a
+// day 96 every 15 minutes.
 #include "platform/DateTime.h"
 #include "study/Signal.h"
 #include "study/ZALBStudy.h"
@@ -11,10 +12,10 @@
 
 namespace zalb::bench {
 
-struct Week {
+struct Recording {
     TRawFileSignal<signed char> signal;
     TZALBStudy study;
-    Week()
+    Recording(int measurements, double minutes)
     {
         study.setSignal(&signal);
         study.setSleepTime("23:00");
@@ -26,8 +27,8 @@ struct Week {
         study.setAwakePS("140");
         study.setAwakePD("90");
         const double start = zalb::datetime::encodeDate(2024, 1, 1) + 10.0 / 24;
-        for (int i = 0; i < 2016; ++i) {
-            const double t = start + i * 5.0 / 1440;
+        for (int i = 0; i < measurements; ++i) {
+            const double t = start + i * minutes / 1440;
             const double night = std::cos((t - std::floor(t) - 0.125) * 2 * 3.141592653589793);
             TSignal::dataStruct r;
             r.id = i + 1;
@@ -44,6 +45,14 @@ struct Week {
         }
         study.dataChanged();
     }
+};
+
+struct Week : Recording {
+    Week() : Recording(2016, 5) {}
+};
+
+struct Day : Recording {
+    Day() : Recording(96, 15) {}
 };
 
 } // namespace zalb::bench
