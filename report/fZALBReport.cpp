@@ -489,6 +489,7 @@ void TFormZALBReport::prepareStudyReport(TZALBStudy* s)
 
     LanguageScope scope(reportLanguage(), zalb::translation::reportDomain);
     translateReport(*report);
+    histogramAxisTops.clear();
     report->PrepareReport();
 }
 
@@ -497,6 +498,7 @@ void TFormZALBReport::prepareAgain()
     if (!study)
         throw zalb::Failure("no study to report");
     LanguageScope scope(reportLanguage(), zalb::translation::reportDomain);
+    histogramAxisTops.clear();
     report->PrepareReport();
 }
 
@@ -714,8 +716,13 @@ void TFormZALBReport::enterChart(TfrView* view)
                 if (name != std::string(v.name) + "Histo" + std::string(period.name))
                     continue;
                 histogram->setStudy(study);
-                histogram->setValueLimits(0, 200, 0,
-                                          TfrHistogramView::sharedPercentTop(*study, histogram->Width, histogram->Height, 46));
+                const std::pair<int, int> size{histogram->Width, histogram->Height};
+                auto axis = histogramAxisTops.find(size);
+                if (axis == histogramAxisTops.end())
+                    axis = histogramAxisTops
+                               .emplace(size, TfrHistogramView::sharedPercentTop(*study, size.first, size.second, 46))
+                               .first;
+                histogram->setValueLimits(0, 200, 0, axis->second);
                 histogram->setScaleInterval(kHalfHour, 10);
                 histogram->AddSeries(v.column, clGreen, true);
                 histogram->setNumberFormat("0");

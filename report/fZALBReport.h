@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,8 @@ private:
     TZALBStudy* study = nullptr;
     bool summaryRecord = false;
     std::uint8_t viewStyle = 1;
+    // The histograms' shared percentage axis by chart size, found once a preparation.
+    std::map<std::pair<int, int>, double> histogramAxisTops;
 };
 
 // The study report's template stream (a version-23 template), embedded.
