@@ -1,4 +1,5 @@
 #include "tests/charts/ChartTestSupport.h"
+#include "tests/support/QtAppEnvironment.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,27 +10,8 @@
 namespace {
 
 // Widgets need one application object for the whole run of a test program.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "charts-test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const environment =
+    testing::AddGlobalTestEnvironment(new zalb::test::QtAppEnvironment<QApplication>("charts-test"));
 
 } // namespace
 

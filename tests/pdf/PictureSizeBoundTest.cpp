@@ -5,6 +5,7 @@
 #include "pdf/PdfJpegImage.h"
 #include "platform/Pictures.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/QtAppEnvironment.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -16,22 +17,8 @@
 namespace {
 
 // Qt's image writers make the small files the headers are changed in.
-class GuiEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "picture-bound-test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-const auto* const environment = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const environment =
+    testing::AddGlobalTestEnvironment(new zalb::test::QtAppEnvironment<QGuiApplication>("picture-bound-test"));
 
 TEST(PictureSizeBound, JpegHeadersClaimingTooManyPixelsAreInvalidImages)
 {

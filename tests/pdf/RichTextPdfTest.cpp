@@ -3,6 +3,7 @@
 #include "pdf/Rtf2pdf.h"
 #include "platform/RichText.h"
 #include "tests/pdf/PdfTestUtil.h"
+#include "tests/support/QtAppEnvironment.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>
@@ -14,22 +15,8 @@
 
 namespace {
 
-class GuiEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "richtext-pdf-test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-const auto* const environment = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const environment =
+    testing::AddGlobalTestEnvironment(new zalb::test::QtAppEnvironment<QGuiApplication>("richtext-pdf-test"));
 
 TEST(RichTextPdf, SavedParagraphsPrintInOrderWithAccentsAndBold)
 {

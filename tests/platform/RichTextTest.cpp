@@ -1,4 +1,5 @@
 #include "platform/RichText.h"
+#include "tests/support/QtAppEnvironment.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -14,22 +15,8 @@
 namespace {
 
 // Fonts need one application object for the whole run.
-class GuiEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "richtext-test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-const auto* const environment = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const environment =
+    testing::AddGlobalTestEnvironment(new zalb::test::QtAppEnvironment<QGuiApplication>("richtext-test"));
 
 using zalb::richtext::loadRtf;
 using zalb::richtext::saveRtf;

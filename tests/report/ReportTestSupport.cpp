@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "report/ReportStartup.h"
 #include "reportengine/FR_Class.h"
+#include "tests/support/QtAppEnvironment.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -14,28 +15,8 @@
 namespace {
 
 // Fonts and pictures need one application object for the whole run.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "report-test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-        reportStartup();
-    }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const environment = testing::AddGlobalTestEnvironment(
+    new zalb::test::QtAppEnvironment<QGuiApplication>("report-test", [] { reportStartup(); }));
 
 } // namespace
 
