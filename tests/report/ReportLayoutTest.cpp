@@ -32,18 +32,7 @@ using reporttest::at;
 
 namespace {
 
-struct Store {
-    std::unique_ptr<TRawFileZALBDatabase> db;
-    TZALBDatabase* previous;
-    Store() : db(std::make_unique<TRawFileZALBDatabase>(zalb::test::freshFolder("store").string())), previous(zalbDatabase)
-    {
-        zalbDatabase = db.get();
-        for (const char* key : {"institution/name", "institution/department", "institution/data[0]",
-                                "institution/data[1]", "institution/logo", "language/report"})
-            zalbDatabase->writeConfigString(key, "");
-    }
-    ~Store() { zalbDatabase = previous; }
-};
+using reporttest::Store;
 
 struct LocaleFixture : testing::Test {
     void SetUp() override

@@ -5,6 +5,7 @@
 #include "report/ReportStartup.h"
 #include "reportengine/FR_Class.h"
 #include "tests/support/QtAppEnvironment.h"
+#include "tests/support/TestEnv.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -21,6 +22,17 @@ const auto* const environment = testing::AddGlobalTestEnvironment(
 } // namespace
 
 namespace reporttest {
+
+Store::Store()
+    : db(std::make_unique<TRawFileZALBDatabase>(zalb::test::freshFolder("store").string())), previous(zalbDatabase)
+{
+    zalbDatabase = db.get();
+    for (const char* key : {"institution/name", "institution/department", "institution/data[0]", "institution/data[1]",
+                            "institution/logo", "language/report"})
+        zalbDatabase->writeConfigString(key, "");
+}
+
+Store::~Store() { zalbDatabase = previous; }
 
 std::uint32_t colourAt(const QImage& image, int x, int y) { return zalb::charts::fromRgb(image.pixel(x, y)); }
 

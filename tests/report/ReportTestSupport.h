@@ -1,11 +1,13 @@
 #pragma once
 #include "study/Signal.h"
+#include "study/ZALBDatabase.h"
 #include "study/ZALBStudy.h"
 #include "tests/study/ProtocolStudy.h"
 
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TfrView;
@@ -24,6 +26,16 @@ int countColour(const QImage& image, std::uint32_t colour, int x1, int y1, int x
 // The object's record and the length of its own block after the common one.
 std::string record(TfrView& view);
 std::size_t blockSize(TfrView& view);
+
+// The store the report form reads its configuration from, in a fresh folder,
+// with the letterhead and report language cleared (they live in the user's
+// registry, shared by every test); the program's store while it lives.
+struct Store {
+    std::unique_ptr<TRawFileZALBDatabase> db;
+    TZALBDatabase* previous;
+    Store();
+    ~Store();
+};
 
 // Saves a picture under the build folder's "report-pictures".
 void savePicture(const QImage& image, const std::string& name);

@@ -23,19 +23,7 @@
 
 namespace {
 
-// The configuration the form reads, in a fresh store.
-struct Store {
-    std::unique_ptr<TRawFileZALBDatabase> db;
-    TZALBDatabase* previous;
-    Store() : db(std::make_unique<TRawFileZALBDatabase>(zalb::test::freshFolder("store").string())), previous(zalbDatabase)
-    {
-        zalbDatabase = db.get();
-        for (const char* key : {"institution/name", "institution/department", "institution/data[0]",
-                                "institution/data[1]", "institution/logo", "language/report"})
-            zalbDatabase->writeConfigString(key, "");
-    }
-    ~Store() { zalbDatabase = previous; }
-};
+using reporttest::Store;
 
 // Measurements every `minutes` from 10:00, with a night, now and then one rejected.
 struct Recording {

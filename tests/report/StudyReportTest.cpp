@@ -38,20 +38,7 @@ using reporttest::at;
 
 namespace {
 
-// The store that the form reads its configuration from, in a fresh folder.
-struct Store {
-    std::unique_ptr<TRawFileZALBDatabase> db;
-    TZALBDatabase* previous;
-    Store() : db(std::make_unique<TRawFileZALBDatabase>(zalb::test::freshFolder("store").string())), previous(zalbDatabase)
-    {
-        zalbDatabase = db.get();
-        // The configuration lives in the user's registry, shared by every test.
-        for (const char* key : {"institution/name", "institution/department", "institution/data[0]",
-                                "institution/data[1]", "institution/logo", "language/report"})
-            zalbDatabase->writeConfigString(key, "");
-    }
-    ~Store() { zalbDatabase = previous; }
-};
+using reporttest::Store;
 
 // A crafted study: a day from 08:00 of 2024-01-01 to 07:40 the next morning,
 // every measurement at a known value, one rejected, a special interval.
