@@ -6,7 +6,9 @@
 #include "reportengine/FR_Comp.h"
 #include "reportengine/FR_DBSet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -181,10 +183,14 @@ void TfrStream::Skip(std::size_t count, const char* what)
 
 void TfrStream::WriteBytes(const std::uint8_t* bytes, std::size_t count)
 {
-    if (pos_ + count > data_.size())
-        data_.resize(pos_ + count);
-    for (std::size_t i = 0; i < count; ++i)
-        data_[pos_ + i] = bytes[i];
+    if (count == 0)
+        return;
+    // The position never passes the end: what lies past it is appended.
+    const std::size_t inside = std::min(count, data_.size() - pos_);
+    if (inside > 0)
+        std::memcpy(data_.data() + pos_, bytes, inside);
+    if (inside < count)
+        data_.insert(data_.end(), bytes + inside, bytes + count);
     pos_ += count;
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string bytes(std::initializer_list<int> b)
@@ -98,6 +101,42 @@ TEST(StreamPrimitives, WritersRefuseWidthsThatWouldWrap)
         << "one length byte, then the Windows-1252 bytes";
     s.Seek(mark);
     EXPECT_EQ(frReadShortString(s, "value name"), n);
+}
+
+// Writes overwrite at the position and extend the stream past its end: the
+// same bytes as putting each byte in place one after another.
+TEST(StreamPrimitives, WritesOverwriteAndExtendAsByteByByte)
+{
+    struct Step {
+        std::size_t seek;
+        std::string bytes;
+    };
+    const std::vector<Step> steps = {
+        {0, "abcdef"},  // into an empty stream
+        {2, "XY"},      // inside
+        {4, "LMNOPQ"},  // straddling the end
+        {10, "tail"},   // at the end
+        {0, ""},        // nothing
+        {14, ""},       // nothing, at the end
+        {3, std::string(5000, 'z')}, // far past the end, through a reallocation
+        {0, "A"},
+    };
+    TfrStream s;
+    std::string model;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        s.Seek(step.seek);
+        s.WriteBytes(step.bytes);
+        for (std::size_t k = 0; k < step.bytes.size(); ++k) {
+            const std::size_t at = step.seek + k;
+            if (at == model.size())
+                model += step.bytes[k];
+            else
+                model[at] = step.bytes[k];
+        }
+        ASSERT_EQ(s.ToString(), model) << "step " << i;
+        ASSERT_EQ(s.Position(), step.seek + step.bytes.size()) << "step " << i;
+    }
 }
 
 struct MemoCase {
