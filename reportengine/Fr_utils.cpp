@@ -440,6 +440,16 @@ std::string frUpperCase(std::string_view utf8)
 
 bool frSameText(std::string_view a, std::string_view b)
 {
+    // Object and field names are plain ASCII: compared in place, without
+    // building two upper-case copies. ASCII letters alone change case there.
+    const auto ascii = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    };
+    if (ascii(a) && ascii(b)) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    }
     return frUpperCase(a) == frUpperCase(b);
 }
 

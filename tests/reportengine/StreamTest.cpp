@@ -281,4 +281,16 @@ TEST(StreamPrimitives, NamesCompareWithoutCase)
     EXPECT_EQ(frUpperCase("page#"), "PAGE#");
 }
 
+// The in-place comparison of plain names gives what comparing upper-case copies gives.
+TEST(StreamPrimitives, NameComparisonIsTheUpperCaseCopiesComparison)
+{
+    const std::vector<std::string> names = {
+        "", "a", "A", "@", "[", "`", "{", "Memo12", "MEMO12", "memo12", "memo1", "memo 12", "PAGE#", "page#",
+        "año", "AÑO", "ano", "\xC3", "\xC3\xB1", "\xE3", "z~", "Z~", "evPA", "EVpa", "evPAM",
+    };
+    for (const std::string& a : names)
+        for (const std::string& b : names)
+            ASSERT_EQ(frSameText(a, b), frUpperCase(a) == frUpperCase(b)) << "'" << a << "' and '" << b << "'";
+}
+
 } // namespace
