@@ -80,6 +80,11 @@ char32_t nextCp(std::string_view s, std::size_t& pos, std::size_t& len)
     return cp;
 }
 
+bool plainAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
 char32_t upperCp(char32_t cp)
 {
     if (cp >= 'a' && cp <= 'z')
@@ -239,14 +244,15 @@ void TfrStream::PatchI32(std::size_t position, std::int32_t v)
 
 // ---- text ------------------------------------------------------------------
 
+// Most report texts are plain ASCII, the same bytes in UTF-8 and Windows-1252.
 std::string frToStreamText(std::string_view utf8)
 {
-    return zalb::codec::utf8ToCp1252(utf8);
+    return plainAscii(utf8) ? std::string(utf8) : zalb::codec::utf8ToCp1252(utf8);
 }
 
 std::string frFromStreamText(std::string_view cp1252)
 {
-    return zalb::codec::cp1252ToUtf8(cp1252);
+    return plainAscii(cp1252) ? std::string(cp1252) : zalb::codec::cp1252ToUtf8(cp1252);
 }
 
 // ---- strings and memos -----------------------------------------------------
@@ -442,10 +448,7 @@ bool frSameText(std::string_view a, std::string_view b)
 {
     // Object and field names are plain ASCII: compared in place, without
     // building two upper-case copies. ASCII letters alone change case there.
-    const auto ascii = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-    };
-    if (ascii(a) && ascii(b)) {
+    if (plainAscii(a) && plainAscii(b)) {
         const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });

@@ -1,4 +1,5 @@
 #include "platform/Errors.h"
+#include "platform/TextCodec.h"
 #include "reportengine/Fr_utils.h"
 #include "tests/reportengine/ByteBuilder.h"
 
@@ -279,6 +280,19 @@ TEST(StreamPrimitives, NamesCompareWithoutCase)
     EXPECT_TRUE(frSameText("año", "AÑO"));
     EXPECT_FALSE(frSameText("memo1", "memo2"));
     EXPECT_EQ(frUpperCase("page#"), "PAGE#");
+}
+
+// Plain ASCII texts are copied through; the rest go through the code page.
+TEST(StreamPrimitives, StreamTextIsTheCodePageConversion)
+{
+    const std::vector<std::string> texts = {
+        "", "Memo12", "PA 120/80\r\n", std::string("\x01\x00\x7F", 3), "año", "€ 5", "\xC3", "\xE9t\xE9",
+        "\x80\x9F\xFF", "ok\xF0\x9F\x98\x80",
+    };
+    for (const std::string& t : texts) {
+        EXPECT_EQ(frToStreamText(t), zalb::codec::utf8ToCp1252(t)) << "'" << t << "' to the stream";
+        EXPECT_EQ(frFromStreamText(t), zalb::codec::cp1252ToUtf8(t)) << "'" << t << "' from the stream";
+    }
 }
 
 // The in-place comparison of plain names gives what comparing upper-case copies gives.
