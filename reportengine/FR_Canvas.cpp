@@ -16,8 +16,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -159,18 +157,11 @@ QColor frQtColor(std::int32_t color)
 // ---- fonts and their metrics, cached per font -----------------------------------
 
 struct TfrCanvas::FontCache {
-    struct Utf8Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     struct Entry {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
         // Widths of texts measured in this font; report values repeat.
         QHash<QString, std::int32_t> widths;
-        // The same widths by the UTF-8 text, without making a QString; only
-        // texts also in `widths`, and cleared with it.
-        std::unordered_map<std::string, std::int32_t, Utf8Hash, std::equal_to<>> utf8Widths;
     };
     static constexpr qsizetype kMaxWidths = 8192;
     static constexpr std::size_t kMaxFonts = 256;
@@ -523,13 +514,7 @@ std::int32_t TfrCanvas::TextWidth(std::string_view text)
 {
     if (text.empty())
         return 0;
-    applyFont();
-    FontCache::Entry& e = *fonts_->current;
-    if (const auto it = e.utf8Widths.find(text); it != e.utf8Widths.end())
-        return it->second;
-    const std::int32_t w = TextWidthQt(qtext(text));
-    e.utf8Widths.emplace(text, w);
-    return w;
+    return TextWidthQt(qtext(text));
 }
 
 std::int32_t TfrCanvas::TextWidthQt(const QString& text)
@@ -541,10 +526,8 @@ std::int32_t TfrCanvas::TextWidthQt(const QString& text)
     const auto it = e.widths.constFind(text);
     if (it != e.widths.constEnd())
         return *it;
-    if (e.widths.size() >= FontCache::kMaxWidths) {
+    if (e.widths.size() >= FontCache::kMaxWidths)
         e.widths.clear();
-        e.utf8Widths.clear();
-    }
     const auto w = static_cast<std::int32_t>(std::nearbyint(e.metrics->horizontalAdvance(text)));
     e.widths.insert(text, w);
     ++fonts_->measured;

@@ -710,8 +710,8 @@ TEST_F(MemoLayout, AHugeFontOnANarrowWidthDrawsWithADozenMeasurementsALine)
 TEST_F(MemoLayout, RememberedWidthsAreTheMeasuredOnes)
 {
     // One canvas measures every text in every font over and over (its widths
-    // remembered by the UTF-8 text and by the Qt text, fonts switching between
-    // texts); each answer equals a fresh canvas' first measurement.
+    // remembered, fonts switching between texts); each answer equals a fresh
+    // canvas' first measurement.
     struct Face {
         const char* name;
         bool bold, italic;
