@@ -204,34 +204,6 @@ void TfrStream::WriteBytes(std::string_view bytes)
     WriteBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-void TfrStream::WriteU8(std::uint8_t v)
-{
-    WriteBytes(&v, 1);
-}
-
-void TfrStream::WriteU16(std::uint16_t v)
-{
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-    WriteBytes(b, 2);
-}
-
-void TfrStream::WriteI16(std::int16_t v)
-{
-    WriteU16(static_cast<std::uint16_t>(v));
-}
-
-void TfrStream::WriteU32(std::uint32_t v)
-{
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    WriteBytes(b, 4);
-}
-
-void TfrStream::WriteI32(std::int32_t v)
-{
-    WriteU32(static_cast<std::uint32_t>(v));
-}
-
 void TfrStream::PatchI32(std::size_t position, std::int32_t v)
 {
     if (position + 4 > data_.size())

@@ -138,6 +138,32 @@ TEST(StreamPrimitives, WritesOverwriteAndExtendAsByteByByte)
         ASSERT_EQ(s.ToString(), model) << "step " << i;
         ASSERT_EQ(s.Position(), step.seek + step.bytes.size()) << "step " << i;
     }
+    // The integers, little-endian, inside, across the end and at the end.
+    const auto put = [&](std::size_t at, std::string_view bytes) {
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            if (at + k == model.size())
+                model += bytes[k];
+            else
+                model[at + k] = bytes[k];
+        }
+    };
+    const std::size_t end = model.size();
+    for (const std::size_t at : {std::size_t{1}, end - 3, end - 1, end, end + 6, end + 8}) {
+        s.Seek(at);
+        s.WriteU32(0x04030201);
+        put(at, "\x01\x02\x03\x04");
+        ASSERT_EQ(s.ToString(), model) << "32 bits at " << at;
+        s.WriteI16(-2);
+        put(at + 4, "\xFE\xFF");
+        ASSERT_EQ(s.ToString(), model) << "16 bits at " << at + 4;
+        s.WriteU8(0xAB);
+        put(at + 6, "\xAB");
+        ASSERT_EQ(s.ToString(), model) << "8 bits at " << at + 6;
+        s.WriteI32(-1);
+        put(at + 7, "\xFF\xFF\xFF\xFF");
+        ASSERT_EQ(s.ToString(), model) << "32 bits at " << at + 7;
+        ASSERT_EQ(s.Position(), at + 11) << "after the integers at " << at;
+    }
 }
 
 struct MemoCase {
