@@ -685,7 +685,9 @@ void TFormZALBReport::loadLogo(TfrView* view)
 void TFormZALBReport::enterChart(TfrView* view)
 {
     const std::string& name = view->Name;
-    if (auto* main = dynamic_cast<TfrZALBView*>(view)) {
+    const int kind = chartKinds.Of(*view);
+    if (kind == 0) {
+        auto* main = &ChartKinds::As<0>(*view);
         if (name != "ZALBGraphic")
             return;
         main->setStudy(study);
@@ -695,7 +697,8 @@ void TFormZALBReport::enterChart(TfrView* view)
         main->copyStudyData();
         return;
     }
-    if (auto* series = dynamic_cast<TfrSeriesView*>(view)) {
+    if (kind == 1) {
+        auto* series = &ChartKinds::As<1>(*view);
         for (const SeriesChart& chart : kSeriesCharts) {
             if (name != chart.name)
                 continue;
@@ -710,7 +713,8 @@ void TFormZALBReport::enterChart(TfrView* view)
         }
         return;
     }
-    if (auto* histogram = dynamic_cast<TfrHistogramView*>(view)) {
+    if (kind == 2) {
+        auto* histogram = &ChartKinds::As<2>(*view);
         for (const ColumnText& v : kHistogramVariables)
             for (const PeriodText& period : kHistogramPeriods) {
                 if (name != std::string(v.name) + "Histo" + std::string(period.name))
@@ -738,7 +742,8 @@ void TFormZALBReport::enterChart(TfrView* view)
             }
         return;
     }
-    if (auto* correl = dynamic_cast<TfrCorrelView*>(view)) {
+    if (kind == 3) {
+        auto* correl = &ChartKinds::As<3>(*view);
         for (const CorrelPair& pair : kCorrelPairs)
             for (const PeriodText& period : kCorrelPeriods) {
                 if (name != "Correl" + std::string(pair.name) + std::string(period.name))

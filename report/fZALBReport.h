@@ -9,6 +9,7 @@
 #include "reportengine/FR_Class.h"
 #include "reportengine/FR_Comp.h"
 #include "reportengine/FR_DSet.h"
+#include "reportengine/FR_ViewKinds.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,10 @@
 #include <string>
 
 class TZALBStudy;
+class TfrCorrelView;
+class TfrHistogramView;
+class TfrSeriesView;
+class TfrZALBView;
 
 class TFormZALBReport : public TfrForm {
 public:
@@ -86,6 +91,9 @@ private:
     std::uint8_t viewStyle = 1;
     // The histograms' shared percentage axis by chart size, found once a preparation.
     std::map<std::pair<int, int>, double> histogramAxisTops;
+    // The chart classes set up from the study, in the order tried.
+    using ChartKinds = TfrViewKinds<TfrView, TfrZALBView, TfrSeriesView, TfrHistogramView, TfrCorrelView>;
+    ChartKinds chartKinds;
 };
 
 // The study report's template stream (a version-23 template), embedded.

@@ -219,6 +219,7 @@ void TfrPDFExportFilter2::OnBeginPage()
         canvas.SetPageWidth(static_cast<int>(std::trunc(info.PaperWidth * perTenth)));
         canvas.SetPageHeight(static_cast<int>(std::trunc(info.PaperHeight * perTenth)));
     }
+    FPageHeight = canvas.GetPageHeight();
     ++FPageIndex;
 }
 
@@ -227,21 +228,20 @@ void TfrPDFExportFilter2::OnData(std::int32_t x, std::int32_t y, TfrView* view)
     if (!view)
         return;
     TPdfCanvas& canvas = *FPdfDoc->GetCanvas();
-    const double X = toPoints(x), Y = canvas.GetPageHeight() - toPoints(y);
+    const double X = toPoints(x), Y = FPageHeight - toPoints(y);
     const double W = toPoints(view->Width), H = toPoints(view->Height);
     if (view->FillColor != clNone) {
         canvas.SetRGBFillColor(pdfColor(view->FillColor));
         canvas.Rectangle(static_cast<float>(X), static_cast<float>(Y - H), static_cast<float>(W), static_cast<float>(H));
         canvas.Fill();
     }
-    if (auto* picture = dynamic_cast<TfrPictureView*>(view))
-        DrawView(X, Y, W, H, *picture);
-    else if (auto* rich = dynamic_cast<TfrRichView*>(view))
-        DrawView(X, Y, W, H, *rich);
-    else if (auto* shape = dynamic_cast<TfrShapeView*>(view))
-        DrawView(X, Y, W, H, *shape);
-    else if (auto* chart = dynamic_cast<TfrCustomGraphicView*>(view))
-        DrawView(X, Y, W, H, *chart);
+    switch (FKinds.Of(*view)) {
+    case 0: DrawView(X, Y, W, H, TKinds::As<0>(*view)); break;
+    case 1: DrawView(X, Y, W, H, TKinds::As<1>(*view)); break;
+    case 2: DrawView(X, Y, W, H, TKinds::As<2>(*view)); break;
+    case 3: DrawView(X, Y, W, H, TKinds::As<3>(*view)); break;
+    default: break;
+    }
     if (view->FrameTyp == 0)
         return;
     canvas.SetLineWidth(static_cast<float>(toPoints(std::trunc(view->FrameWidth))));
@@ -268,7 +268,7 @@ void TfrPDFExportFilter2::OnText(std::int32_t x, std::int32_t y, const std::stri
     if (!memo)
         return;
     TPdfCanvas& canvas = *FPdfDoc->GetCanvas();
-    const double X = toPoints(x), Y = canvas.GetPageHeight() - toPoints(y);
+    const double X = toPoints(x), Y = FPageHeight - toPoints(y);
     // The style alone picks the face; the name plays no part.
     const TfrFontStyles& style = memo->Font.Style;
     const char* face = style.Bold && style.Italic ? "Arial-BoldItalic"

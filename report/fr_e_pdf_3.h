@@ -3,6 +3,7 @@
 // frames and fills become PDF text and paths, pictures and chart objects
 // images, the rich text of the conclusion PDF text of its own.
 #include "reportengine/FR_Class.h"
+#include "reportengine/FR_ViewKinds.h"
 
 #include <QImage>
 
@@ -58,6 +59,11 @@ private:
     void finishCharts();
 
     std::unique_ptr<TPdfDoc> FPdfDoc;
+    // The objects drawn beyond their background and frame, in the order tried.
+    using TKinds = TfrViewKinds<TfrView, TfrPictureView, TfrRichView, TfrShapeView, TfrCustomGraphicView>;
+    TKinds FKinds;
+    // The current page's height in points, read once a page.
+    double FPageHeight = 0;
     int FImageCount = 0;
     int FPageIndex = 0;
     TfrReport* report_ = nullptr;

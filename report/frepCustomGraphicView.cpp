@@ -432,16 +432,29 @@ double TfrCustomGraphicView::readDouble(TfrStream& stream, const char* what)
 
 void TfrCustomGraphicView::writeDoubles(TfrStream& stream, const std::vector<double>& values)
 {
-    for (double v : values)
-        writeDouble(stream, v);
+    // One write for the whole row: a chart holds thousands of values.
+    std::vector<std::uint8_t> bytes(values.size() * 8);
+    std::uint8_t* out = bytes.data();
+    for (double v : values) {
+        const auto bits = std::bit_cast<std::uint64_t>(v);
+        for (int i = 0; i < 8; ++i)
+            *out++ = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    stream.WriteBytes(bytes.data(), bytes.size());
 }
 
 std::vector<double> TfrCustomGraphicView::readDoubles(TfrStream& stream, std::size_t count, const char* what)
 {
     stream.Require(count * 8, what);
+    const std::string bytes = stream.ReadBytes(count * 8, what);
     std::vector<double> values(count);
-    for (double& v : values)
-        v = readDouble(stream, what);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (double& v : values) {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= static_cast<std::uint64_t>(*in++) << (8 * i);
+        v = std::bit_cast<double>(bits);
+    }
     return values;
 }
 

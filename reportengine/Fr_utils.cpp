@@ -6,7 +6,9 @@
 #include "reportengine/FR_Comp.h"
 #include "reportengine/FR_DBSet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -76,6 +78,11 @@ char32_t nextCp(std::string_view s, std::size_t& pos, std::size_t& len)
     }
     pos += len;
     return cp;
+}
+
+bool plainAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
 }
 
 char32_t upperCp(char32_t cp)
@@ -181,44 +188,20 @@ void TfrStream::Skip(std::size_t count, const char* what)
 
 void TfrStream::WriteBytes(const std::uint8_t* bytes, std::size_t count)
 {
-    if (pos_ + count > data_.size())
-        data_.resize(pos_ + count);
-    for (std::size_t i = 0; i < count; ++i)
-        data_[pos_ + i] = bytes[i];
+    if (count == 0)
+        return;
+    // The position never passes the end: what lies past it is appended.
+    const std::size_t inside = std::min(count, data_.size() - pos_);
+    if (inside > 0)
+        std::memcpy(data_.data() + pos_, bytes, inside);
+    if (inside < count)
+        data_.insert(data_.end(), bytes + inside, bytes + count);
     pos_ += count;
 }
 
 void TfrStream::WriteBytes(std::string_view bytes)
 {
     WriteBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-void TfrStream::WriteU8(std::uint8_t v)
-{
-    WriteBytes(&v, 1);
-}
-
-void TfrStream::WriteU16(std::uint16_t v)
-{
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-    WriteBytes(b, 2);
-}
-
-void TfrStream::WriteI16(std::int16_t v)
-{
-    WriteU16(static_cast<std::uint16_t>(v));
-}
-
-void TfrStream::WriteU32(std::uint32_t v)
-{
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    WriteBytes(b, 4);
-}
-
-void TfrStream::WriteI32(std::int32_t v)
-{
-    WriteU32(static_cast<std::uint32_t>(v));
 }
 
 void TfrStream::PatchI32(std::size_t position, std::int32_t v)
@@ -233,14 +216,15 @@ void TfrStream::PatchI32(std::size_t position, std::int32_t v)
 
 // ---- text ------------------------------------------------------------------
 
+// Most report texts are plain ASCII, the same bytes in UTF-8 and Windows-1252.
 std::string frToStreamText(std::string_view utf8)
 {
-    return zalb::codec::utf8ToCp1252(utf8);
+    return plainAscii(utf8) ? std::string(utf8) : zalb::codec::utf8ToCp1252(utf8);
 }
 
 std::string frFromStreamText(std::string_view cp1252)
 {
-    return zalb::codec::cp1252ToUtf8(cp1252);
+    return plainAscii(cp1252) ? std::string(cp1252) : zalb::codec::cp1252ToUtf8(cp1252);
 }
 
 // ---- strings and memos -----------------------------------------------------
@@ -434,6 +418,13 @@ std::string frUpperCase(std::string_view utf8)
 
 bool frSameText(std::string_view a, std::string_view b)
 {
+    // Object and field names are plain ASCII: compared in place, without
+    // building two upper-case copies. ASCII letters alone change case there.
+    if (plainAscii(a) && plainAscii(b)) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    }
     return frUpperCase(a) == frUpperCase(b);
 }
 

@@ -46,17 +46,49 @@ public:
     // Raises unless `count` bytes remain; nothing is consumed.
     void Require(std::size_t count, const char* what) const;
 
-    void WriteU8(std::uint8_t v);
-    void WriteI16(std::int16_t v);
-    void WriteU16(std::uint16_t v);
-    void WriteI32(std::int32_t v);
-    void WriteU32(std::uint32_t v);
+    // Inline: a page's objects are written a few bytes at a time, nearly
+    // always at the end of the stream.
+    void WriteU8(std::uint8_t v)
+    {
+        if (!appending()) {
+            WriteBytes(&v, 1);
+            return;
+        }
+        data_.push_back(v);
+        ++pos_;
+    }
+    void WriteU16(std::uint16_t v)
+    {
+        const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+        append(b);
+    }
+    void WriteU32(std::uint32_t v)
+    {
+        const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+        append(b);
+    }
+    void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
+    void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
     void WriteBytes(std::string_view bytes);
     void WriteBytes(const std::uint8_t* bytes, std::size_t count);
     // Overwrites four bytes at `position` without moving the stream position.
     void PatchI32(std::size_t position, std::int32_t v);
 
 private:
+    bool appending() const { return pos_ == data_.size(); }
+    template <std::size_t N>
+    void append(const std::uint8_t (&b)[N])
+    {
+        if (!appending()) {
+            WriteBytes(b, N);
+            return;
+        }
+        for (const std::uint8_t byte : b)
+            data_.push_back(byte);
+        pos_ += N;
+    }
+
     std::vector<std::uint8_t> data_;
     std::size_t pos_ = 0;
 };

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -255,6 +259,43 @@ TEST(ChartStream, TheFiveClassesAreRegisteredOnce)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->ObjectType, gtAddIn);
     EXPECT_NE(dynamic_cast<TfrZALBView*>(view.get()), nullptr);
+}
+
+// The chart's rows of values go in and out whole; the bytes are those of one
+// value after another, and the row reads back bit for bit.
+struct DoubleRows : TfrCustomGraphicView {
+    using TfrCustomGraphicView::readDouble;
+    using TfrCustomGraphicView::readDoubles;
+    using TfrCustomGraphicView::writeDouble;
+    using TfrCustomGraphicView::writeDoubles;
+};
+
+TEST(ChartStream, RowsOfValuesAreTheirValuesOneAfterAnother)
+{
+    const std::vector<std::vector<double>> rows = {
+        {},
+        {120.5},
+        {-0.0, 1e-310, 3.141592653589793, -1e300, std::numeric_limits<double>::infinity()},
+        std::vector<double>(2016, 97.25),
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        TfrStream whole, single;
+        whole.WriteU8(7); // not at the start of the stream
+        single.WriteU8(7);
+        DoubleRows::writeDoubles(whole, rows[r]);
+        for (const double v : rows[r])
+            DoubleRows::writeDouble(single, v);
+        ASSERT_EQ(whole.ToString(), single.ToString()) << "row " << r;
+        whole.Seek(1);
+        const std::vector<double> back = DoubleRows::readDoubles(whole, rows[r].size(), "row");
+        ASSERT_EQ(back.size(), rows[r].size()) << "row " << r;
+        for (std::size_t i = 0; i < back.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(back[i]), std::bit_cast<std::uint64_t>(rows[r][i]))
+                << "row " << r << " value " << i;
+        EXPECT_TRUE(whole.AtEnd()) << "row " << r;
+        whole.Seek(1);
+        EXPECT_THROW(DoubleRows::readDoubles(whole, rows[r].size() + 1, "row"), zalb::Failure) << "row " << r;
+    }
 }
 
 } // namespace

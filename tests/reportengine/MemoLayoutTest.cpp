@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
+#include <string>
+#include <vector>
+
 using namespace drawtest;
 
 namespace {
@@ -700,6 +705,47 @@ TEST_F(MemoLayout, AHugeFontOnANarrowWidthDrawsWithADozenMeasurementsALine)
     m.ExportData();
     EXPECT_EQ(m.LinesShown, kLines);
     EXPECT_LE(measuring.TextsMeasured() - exportBefore, static_cast<std::size_t>(12 * kLines));
+}
+
+TEST_F(MemoLayout, RememberedWidthsAreTheMeasuredOnes)
+{
+    // One canvas measures every text in every font over and over (its widths
+    // remembered, fonts switching between texts); each answer equals a fresh
+    // canvas' first measurement.
+    struct Face {
+        const char* name;
+        bool bold, italic;
+        std::int32_t pixels, extra;
+    };
+    const std::vector<Face> faces = {
+        {"Arial", false, false, 13, 0}, {"Arial", true, false, 13, 0}, {"Arial", false, true, 33, 0},
+        {"Times New Roman", false, false, 17, 0}, {"Courier New", true, true, 9, 0}, {"Arial", false, false, 13, 2},
+    };
+    const std::vector<std::string> texts = {"120", "PA 120/80", "Presión arterial", "año", "  ", "x",
+                                            "dd/mm/yyyy 22:15", "\xC3", "€ 5", "Línea larga de una tabla de valores"};
+    QImage image = whiteImage(16, 16);
+    TfrCanvas warm(image);
+    for (int round = 0; round < 3; ++round)
+        for (const Face& f : faces)
+            for (const std::string& text : texts) {
+                TfrCanvasFont font;
+                font.Name = f.name;
+                font.Bold = f.bold;
+                font.Italic = f.italic;
+                font.PixelHeight = f.pixels;
+                QImage other = whiteImage(16, 16);
+                TfrCanvas cold(other);
+                cold.Font = font;
+                cold.SetTextCharacterExtra(f.extra);
+                const std::int32_t expected = cold.TextWidthQt(QString::fromStdString(text));
+                warm.Font = font;
+                warm.SetTextCharacterExtra(f.extra);
+                const std::size_t before = warm.TextsMeasured();
+                ASSERT_EQ(warm.TextWidth(text), expected) << f.name << " " << f.pixels << " px \"" << text << "\"";
+                ASSERT_EQ(warm.TextWidthQt(QString::fromStdString(text)), expected) << f.name << " \"" << text << "\"";
+                EXPECT_EQ(warm.TextsMeasured() - before, round == 0 ? 1u : 0u)
+                    << "measured once, round " << round << ", " << f.name << " \"" << text << "\"";
+            }
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "platform/Errors.h"
+#include "platform/TextCodec.h"
 #include "reportengine/Fr_utils.h"
 #include "tests/reportengine/ByteBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,68 @@ TEST(StreamPrimitives, WritersRefuseWidthsThatWouldWrap)
         << "one length byte, then the Windows-1252 bytes";
     s.Seek(mark);
     EXPECT_EQ(frReadShortString(s, "value name"), n);
+}
+
+// Writes overwrite at the position and extend the stream past its end: the
+// same bytes as putting each byte in place one after another.
+TEST(StreamPrimitives, WritesOverwriteAndExtendAsByteByByte)
+{
+    struct Step {
+        std::size_t seek;
+        std::string bytes;
+    };
+    const std::vector<Step> steps = {
+        {0, "abcdef"},  // into an empty stream
+        {2, "XY"},      // inside
+        {4, "LMNOPQ"},  // straddling the end
+        {10, "tail"},   // at the end
+        {0, ""},        // nothing
+        {14, ""},       // nothing, at the end
+        {3, std::string(5000, 'z')}, // far past the end, through a reallocation
+        {0, "A"},
+    };
+    TfrStream s;
+    std::string model;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        s.Seek(step.seek);
+        s.WriteBytes(step.bytes);
+        for (std::size_t k = 0; k < step.bytes.size(); ++k) {
+            const std::size_t at = step.seek + k;
+            if (at == model.size())
+                model += step.bytes[k];
+            else
+                model[at] = step.bytes[k];
+        }
+        ASSERT_EQ(s.ToString(), model) << "step " << i;
+        ASSERT_EQ(s.Position(), step.seek + step.bytes.size()) << "step " << i;
+    }
+    // The integers, little-endian, inside, across the end and at the end.
+    const auto put = [&](std::size_t at, std::string_view bytes) {
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            if (at + k == model.size())
+                model += bytes[k];
+            else
+                model[at + k] = bytes[k];
+        }
+    };
+    const std::size_t end = model.size();
+    for (const std::size_t at : {std::size_t{1}, end - 3, end - 1, end, end + 6, end + 8}) {
+        s.Seek(at);
+        s.WriteU32(0x04030201);
+        put(at, "\x01\x02\x03\x04");
+        ASSERT_EQ(s.ToString(), model) << "32 bits at " << at;
+        s.WriteI16(-2);
+        put(at + 4, "\xFE\xFF");
+        ASSERT_EQ(s.ToString(), model) << "16 bits at " << at + 4;
+        s.WriteU8(0xAB);
+        put(at + 6, "\xAB");
+        ASSERT_EQ(s.ToString(), model) << "8 bits at " << at + 6;
+        s.WriteI32(-1);
+        put(at + 7, "\xFF\xFF\xFF\xFF");
+        ASSERT_EQ(s.ToString(), model) << "32 bits at " << at + 7;
+        ASSERT_EQ(s.Position(), at + 11) << "after the integers at " << at;
+    }
 }
 
 struct MemoCase {
@@ -240,6 +306,31 @@ TEST(StreamPrimitives, NamesCompareWithoutCase)
     EXPECT_TRUE(frSameText("año", "AÑO"));
     EXPECT_FALSE(frSameText("memo1", "memo2"));
     EXPECT_EQ(frUpperCase("page#"), "PAGE#");
+}
+
+// Plain ASCII texts are copied through; the rest go through the code page.
+TEST(StreamPrimitives, StreamTextIsTheCodePageConversion)
+{
+    const std::vector<std::string> texts = {
+        "", "Memo12", "PA 120/80\r\n", std::string("\x01\x00\x7F", 3), "año", "€ 5", "\xC3", "\xE9t\xE9",
+        "\x80\x9F\xFF", "ok\xF0\x9F\x98\x80",
+    };
+    for (const std::string& t : texts) {
+        EXPECT_EQ(frToStreamText(t), zalb::codec::utf8ToCp1252(t)) << "'" << t << "' to the stream";
+        EXPECT_EQ(frFromStreamText(t), zalb::codec::cp1252ToUtf8(t)) << "'" << t << "' from the stream";
+    }
+}
+
+// The in-place comparison of plain names gives what comparing upper-case copies gives.
+TEST(StreamPrimitives, NameComparisonIsTheUpperCaseCopiesComparison)
+{
+    const std::vector<std::string> names = {
+        "", "a", "A", "@", "[", "`", "{", "Memo12", "MEMO12", "memo12", "memo1", "memo 12", "PAGE#", "page#",
+        "año", "AÑO", "ano", "\xC3", "\xC3\xB1", "\xE3", "z~", "Z~", "evPA", "EVpa", "evPAM",
+    };
+    for (const std::string& a : names)
+        for (const std::string& b : names)
+            ASSERT_EQ(frSameText(a, b), frUpperCase(a) == frUpperCase(b)) << "'" << a << "' and '" << b << "'";
 }
 
 } // namespace
