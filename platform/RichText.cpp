@@ -95,7 +95,7 @@ QString decodeRun(const std::string& bytes)
 
 class Reader {
 public:
-    explicit Reader(QTextDocument& document) : document(document), cursor(&document) {}
+    explicit Reader(QTextDocument& document) : cursor(&document) {}
 
     bool read(std::string_view utf8)
     {
@@ -442,7 +442,6 @@ private:
         bulletPrefix = bullet ? 1 : 0;
     }
 
-    QTextDocument& document;
     QTextCursor cursor;
     CharState chars;
     Destination destination = Destination::Body;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr TfrBandType kDataKinds[] = {btMasterData, btDetailData, btSubDetailData};
-
 // Header, data and footer kinds of data levels 1..3.
 TfrBandType headerKind(int level) { return static_cast<TfrBandType>(btMasterHeader + 3 * (level - 1)); }
 TfrBandType dataKind(int level) { return static_cast<TfrBandType>(btMasterData + 3 * (level - 1)); }
