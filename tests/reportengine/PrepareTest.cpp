@@ -284,6 +284,33 @@ TEST_F(Prepare, NewPageInABandScriptBreaksThePage)
     EXPECT_NO_THROW(frEngine().frInterpretator->DoScript(code));
 }
 
+TEST_F(Prepare, AnEndlessScriptEndsTheRunAtItsFirstRun)
+{
+    // A hostile template over a week of records: the first run of the script
+    // stops at the step limit and the preparation ends there.
+    answerRows();
+    for (const bool inBand : {false, true}) {
+        SCOPED_TRACE(inBand ? "band script" : "memo script");
+        TfrReport run{&form, "Bucle"};
+        run.ShowProgress = false;
+        run.OnGetValue = report.OnGetValue;
+        int bands = 0;
+        run.OnBeginBand = [&bands](TfrBand* band) { bands += band->BandType == btMasterData; };
+        TfrPage& page = addPage(run);
+        TfrBandView& data = addBand(page, btMasterData, 100, 20, 0, "2016", "Datos");
+        TfrMemoView& memo = addMemo(page, 20, 100, 100, 18, {"Fila [ROW]"});
+        (inBand ? data.Script : memo.Script) = {"while 1 do x := 1"};
+        if (inBand)
+            EXPECT_THROW(run.PrepareReport(), zalb::Failure);
+        else {
+            run.PrepareReport();
+            EXPECT_TRUE(frCur().ErrorFlag);
+        }
+        EXPECT_EQ(bands, 1) << "no record after the first";
+        frCur().ErrorFlag = false;
+    }
+}
+
 // ---- preparation runs ---------------------------------------------------------------------
 
 TEST_F(Prepare, SinglePassLabelsCountThePages)
