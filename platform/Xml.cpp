@@ -9,6 +9,7 @@
 #include <xercesc/framework/Wrapper4InputSource.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/DOMLSParserImpl.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -310,14 +311,34 @@ Node* nextElement(Node* node, std::string_view tag)
     return nullptr;
 }
 
-void appendText(const Node* node, std::string& out)
+// Walks the tree without recursion, so no depth of document can exhaust the stack.
+void appendText(const Node* top, std::string& out)
 {
-    for (const Node* child = node->first; child != nullptr; child = child->next) {
-        if (child->kind == Kind::Text || child->kind == Kind::CData)
-            out += child->data;
-        else if (child->kind == Kind::Element)
-            appendText(child, out);
+    const Node* node = top->first;
+    while (node != nullptr) {
+        if (node->kind == Kind::Text || node->kind == Kind::CData)
+            out += node->data;
+        if (node->kind == Kind::Element && node->first != nullptr) {
+            node = node->first;
+            continue;
+        }
+        while (node != top && node->next == nullptr)
+            node = node->parent;
+        if (node == top)
+            break;
+        node = node->next;
     }
+}
+
+// The number of elements from the root down to `node`, both counted.
+int depthOf(const Node* node)
+{
+    int depth = 0;
+    for (; node != nullptr; node = node->parent) {
+        if (node->kind == Kind::Element)
+            ++depth;
+    }
+    return depth;
 }
 
 std::string describeError(const xc::DOMError& error)
@@ -385,6 +406,10 @@ public:
                       const xc::RefVectorOf<xc::XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                       const bool) override
     {
+        // The scanner keeps its own stack, but the tree's writers recurse per level.
+        if (depth_ >= maxDepth)
+            throw Failure("elements nested deeper than " + std::to_string(maxDepth) + " levels (line " +
+                          std::to_string(getScanner()->getLocator()->getLineNumber()) + ")");
         Node* element = current_->add(arena_, Kind::Element);
         element->data = toUtf8(decl.getFullName());
         element->attributes.reserve(count);
@@ -392,13 +417,17 @@ public:
             const xc::XMLAttr* attribute = attributes.elementAt(i);
             element->attributes.emplace_back(toUtf8(attribute->getQName()), toUtf8(attribute->getValue()));
         }
-        if (!isEmpty)
+        if (!isEmpty) {
             current_ = element;
+            ++depth_;
+        }
     }
     void endElement(const xc::XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override
     {
-        if (current_->parent != nullptr)
+        if (current_->parent != nullptr) {
             current_ = current_->parent;
+            --depth_;
+        }
     }
     void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
     {
@@ -430,6 +459,7 @@ public:
 private:
     Node* current_;
     Arena& arena_;
+    int depth_ = 0; // open elements
 };
 
 // ---- Writing ---------------------------------------------------------------------
@@ -872,6 +902,9 @@ Element Element::appendChild(std::string_view tag)
 {
     requireElement("add the XML element", tag);
     std::string name = checkedName(tag, "add the XML element");
+    if (depthOf(element_) >= maxDepth)
+        throw Failure("Cannot add the XML element \"" + std::string(tag) + "\": elements nested deeper than " +
+                      std::to_string(maxDepth) + " levels");
     Node* child = element_->add(Kind::Element);
     child->data = std::move(name);
     return Element(child);

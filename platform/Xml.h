@@ -12,8 +12,12 @@
 // entity expansion bombs); predefined and character references are expanded.
 // Documents are written in ISO-8859-1 with the XML declaration; a character
 // beyond Latin-1 is written as a character reference ("&#x20AC;") and so
-// reads back unchanged.
+// reads back unchanged. No document is nested deeper than maxDepth elements:
+// parsing refuses a deeper one, and no element is added below that level.
 namespace zalb::xml {
+
+// Far beyond any file the store writes; every walk over a tree stays this shallow.
+inline constexpr int maxDepth = 256;
 
 namespace detail {
 struct Node;
@@ -52,7 +56,8 @@ public:
     // firstDescendant(tags[k]). `found` holds at least tags.size() elements.
     void firstDescendants(std::span<const std::string_view> tags, std::span<Element> found) const;
 
-    // Appends a new child element named `tag` and returns it.
+    // Appends a new child element named `tag` and returns it; raises
+    // zalb::Failure when it would lie deeper than maxDepth.
     Element appendChild(std::string_view tag);
     // Appends a child element `tag` holding `text`, and returns it.
     Element appendTextChild(std::string_view tag, std::string_view text);

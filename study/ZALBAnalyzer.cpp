@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <string_view>
+#include <typeinfo>
 
 namespace {
 
@@ -39,8 +40,49 @@ constexpr std::string_view rejectedColumn = "Rejected";
 
 double fractionOf(double value)
 {
+    // Above zero and below 2^52 (every date-time) the integer part through a
+    // 64-bit integer is exactly the library's floor, without its call.
+    if (value > 0 && value < 4503599627370496.0)
+        return value - static_cast<double>(static_cast<std::int64_t>(value));
     return value - std::floor(value);
 }
+
+// Where a time falls for a period: whether it belongs to it, and whether it
+// lies inside the interval (d > m); both from one evaluation of the test.
+struct Place {
+    bool member;
+    bool inside;
+};
+
+// The interval test of one period, its part that does not depend on the
+// time (m) worked out once.
+class IntervalTest {
+public:
+    IntervalTest(std::uint8_t period, TDateTime start, TDateTime end) : period_(period), end_(end)
+    {
+        const double span = end - start;
+        m_ = span > 0 ? 1 - span : -span;
+    }
+
+    Place operator()(TDateTime time) const
+    {
+        // Step by step in double: a boundary instant falls where this arithmetic puts it.
+        const double d = fractionOf(time - end_);
+        const bool inside = d > m_;
+        switch (period_) {
+        case TZALBAnalyzer::PERIOD_TOTAL: return {true, inside};
+        case TZALBAnalyzer::PERIOD_ASLEEP: return {inside, inside};
+        case TZALBAnalyzer::PERIOD_AWAKE: return {!inside, inside};
+        case TZALBAnalyzer::PERIOD_SPECIAL: return {d >= m_ && m_ != 0, inside};
+        default: return {false, inside};
+        }
+    }
+
+private:
+    std::uint8_t period_;
+    double end_;
+    double m_ = 0;
+};
 
 } // namespace
 
@@ -64,17 +106,51 @@ void TZALBAnalyzer::setLimits(std::int32_t asleepPD, std::int32_t asleepPS, std:
 
 void TZALBAnalyzer::analyze()
 {
+    analyze(readSamples(signal));
+}
+
+void TZALBAnalyzer::analyze(const Samples& samples)
+{
     reset();
-    accumulate();
+    accumulate(samples);
+}
+
+TZALBAnalyzer::Samples TZALBAnalyzer::readSamples(const TSignal* series)
+{
+    const int n = series ? series->size() : 0;
+    Samples samples(static_cast<std::size_t>(n));
+    // The store's own series answers from its records, without a lookup by
+    // column name per value; any other series is asked through its interface.
+    using Stored = TRawFileSignal<signed char>;
+    if (n > 0 && typeid(*series) == typeid(Stored)) {
+        const auto& stored = static_cast<const Stored&>(*series);
+        for (int i = 0; i < n; ++i) {
+            const TSignal::dataStruct& r = stored.record(i);
+            Sample& s = samples[static_cast<std::size_t>(i)];
+            s.time = r.time;
+            s.rejected = (r.Modo & TSignal::MODE_REJECTED) != 0;
+            s.value[PS] = r.PS;
+            s.value[PD] = r.PD;
+            s.value[FC] = r.FC;
+            s.value[PAM] = r.PAM;
+            s.value[PP] = r.PP;
+            s.value[DP] = r.DP;
+        }
+        return samples;
+    }
+    for (int i = 0; i < n; ++i) {
+        Sample& s = samples[static_cast<std::size_t>(i)];
+        s.time = series->getTime(i);
+        s.rejected = series->getValue(rejectedColumn, i) != 0;
+        for (const VariableColumn& c : readOrder)
+            s.value[c.slot] = series->getValue(c.name, i);
+    }
+    return samples;
 }
 
 bool TZALBAnalyzer::inInterval(TDateTime time) const
 {
-    // Step by step in double: a boundary instant falls where this arithmetic puts it.
-    const double d = fractionOf(time - end);
-    const double span = end - start;
-    const double m = span > 0 ? 1 - span : -span;
-    return d > m;
+    return IntervalTest(period, start, end)(time).inside;
 }
 
 bool TZALBAnalyzer::inPeriod(int index) const
@@ -86,22 +162,7 @@ bool TZALBAnalyzer::inPeriod(int index) const
 
 bool TZALBAnalyzer::periodContains(std::uint8_t period, TDateTime start, TDateTime end, TDateTime time)
 {
-    // Step by step in double: a boundary instant falls where this arithmetic puts it.
-    const double d = fractionOf(time - end);
-    const double span = end - start;
-    const double m = span > 0 ? 1 - span : -span;
-    switch (period) {
-    case PERIOD_TOTAL:
-        return true;
-    case PERIOD_ASLEEP:
-        return d > m;
-    case PERIOD_AWAKE:
-        return !(d > m);
-    case PERIOD_SPECIAL:
-        return d >= m && m != 0;
-    default:
-        return false;
-    }
+    return IntervalTest(period, start, end)(time).member;
 }
 
 void TZALBAnalyzer::reset()
@@ -117,28 +178,30 @@ void TZALBAnalyzer::reset()
     }
 }
 
-void TZALBAnalyzer::accumulate()
+void TZALBAnalyzer::accumulate(const Samples& samples)
 {
     // Sums in 64 bits and extremes compared as signed values: PP may be
     // negative. The first valid sample sets both extremes.
     std::array<std::int64_t, 6> sums{};
     std::array<std::int32_t, 6> lows{};
     std::array<std::int32_t, 6> highs{};
-    const int n = signal ? signal->size() : 0;
-    for (int i = 0; i < n; ++i) {
-        if (!inPeriod(i))
+    std::vector<const Sample*> counted; // the valid samples of the period, for the second pass
+    counted.reserve(samples.size());
+    const IntervalTest placeOf(period, start, end);
+    for (const Sample& sample : samples) {
+        const Place place = placeOf(sample.time);
+        if (!place.member)
             continue;
-        if (signal->getValue(rejectedColumn, i) != 0) {
+        if (sample.rejected) {
             ++rejected;
             continue;
         }
         ++valid;
-        const TDateTime time = signal->getTime(i);
-        std::array<std::int32_t, 6> value{};
-        for (const VariableColumn& c : readOrder)
-            value[c.slot] = signal->getValue(c.name, i);
+        counted.push_back(&sample);
+        const TDateTime time = sample.time;
+        const std::array<std::int32_t, 6>& value = sample.value;
 
-        if (inInterval(time)) {
+        if (place.inside) {
             loadPS += value[PS] > limits[ASLEEP_PS] ? 1 : 0;
             loadPD += value[PD] > limits[ASLEEP_PD] ? 1 : 0;
         } else {
@@ -146,8 +209,9 @@ void TZALBAnalyzer::accumulate()
             loadPD += value[PD] > limits[AWAKE_PD] ? 1 : 0;
         }
 
-        for (const VariableColumn& c : readOrder) {
-            const int k = c.slot;
+        // Unrolled, so the six running values stay in registers.
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) {
             StatStruct& s = stats[k];
             sums[k] += value[k];
             if (valid == 1 || value[k] < lows[k]) {
@@ -171,58 +235,70 @@ void TZALBAnalyzer::accumulate()
         stats[k].mean = static_cast<std::int32_t>(std::floor(average + 0.5));
     }
 
-    for (int i = 0; i < n; ++i) {
-        if (!inPeriod(i) || signal->getValue(rejectedColumn, i) != 0)
-            continue;
-        for (const VariableColumn& c : readOrder) {
-            StatStruct& s = stats[c.slot];
-            const double deviation = static_cast<double>(signal->getValue(c.name, i)) - s.mean;
+    std::array<double, 6> means{};
+    for (int k = 0; k < 6; ++k)
+        means[k] = stats[k].mean;
+    std::array<float, 6> sd{};
+    for (const Sample* sample : counted) {
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) {
+            const double deviation = static_cast<double>(sample->value[k]) - means[k];
             // Squared in double, accumulated in single precision.
-            s.sd += deviation * deviation / valid;
+            sd[k] += deviation * deviation / valid;
         }
     }
-    for (StatStruct& s : stats)
-        s.sd = std::sqrt(s.sd);
+    for (int k = 0; k < 6; ++k)
+        stats[k].sd = std::sqrt(sd[k]);
 }
 
 void TZALBAnalyzer::computeCosinor()
 {
+    computeCosinor(readSamples(signal));
+}
+
+void TZALBAnalyzer::computeCosinor(const Samples& samples)
+{
     // The cos and sin of each sample are the same for the three columns: work them out once.
-    const std::vector<CosinorSample> samples = cosinorSamples();
-    cosinor(samples, "PS", stats[PS]);
-    cosinor(samples, "PD", stats[PD]);
-    cosinor(samples, "FC", stats[FC]);
-}
-
-void TZALBAnalyzer::cosinor(const char* column, StatStruct& stat) const
-{
-    cosinor(cosinorSamples(), column, stat);
-}
-
-std::vector<TZALBAnalyzer::CosinorSample> TZALBAnalyzer::cosinorSamples() const
-{
-    constexpr double omega = 2.0 * std::numbers::pi; // one cycle per day
-    const int size = signal ? signal->size() : 0;
-    std::vector<CosinorSample> samples;
-    samples.reserve(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i) {
-        if (!inPeriod(i) || signal->getValue(rejectedColumn, i) != 0)
-            continue;
-        const TDateTime time = signal->getTime(i);
-        const double t = fractionOf(time);
-        samples.push_back({i, std::cos(omega * t), std::sin(omega * t), inInterval(time)});
+    const std::vector<CosinorSample> fitted = cosinorSamples(samples);
+    for (const int k : {PS, PD, FC}) {
+        const auto value = [&](int index) { return samples[static_cast<std::size_t>(index)].value[k]; };
+        cosinor(fitted, value, stats[k]);
     }
-    return samples;
 }
 
-void TZALBAnalyzer::cosinor(const std::vector<CosinorSample>& samples, const char* columnName, StatStruct& stat) const
+void TZALBAnalyzer::cosinor(const char* columnName, StatStruct& stat) const
 {
     const std::string_view column(columnName ? columnName : "");
+    const auto value = [&](int index) { return signal->getValue(column, index); };
+    cosinor(cosinorSamples(readSamples(signal)), value, stat);
+}
+
+std::vector<TZALBAnalyzer::CosinorSample> TZALBAnalyzer::cosinorSamples(const Samples& samples) const
+{
+    constexpr double omega = 2.0 * std::numbers::pi; // one cycle per day
+    std::vector<CosinorSample> fitted;
+    fitted.reserve(samples.size());
+    const int size = static_cast<int>(samples.size());
+    const IntervalTest placeOf(period, start, end);
+    for (int i = 0; i < size; ++i) {
+        const Sample& sample = samples[static_cast<std::size_t>(i)];
+        const Place place = placeOf(sample.time);
+        if (!place.member || sample.rejected)
+            continue;
+        const double t = fractionOf(sample.time);
+        fitted.push_back({i, std::cos(omega * t), std::sin(omega * t), place.inside});
+    }
+    return fitted;
+}
+
+template <typename Value>
+void TZALBAnalyzer::cosinor(const std::vector<CosinorSample>& samples, Value value, StatStruct& stat) const
+{
     double n = 0, sx = 0, sz = 0, sxx = 0, szz = 0, sxz = 0, sy = 0, sxy = 0, szy = 0;
     for (const CosinorSample& sample : samples) {
         const double x = sample.x;
         const double z = sample.z;
-        const double y = signal->getValue(column, sample.index);
+        const double y = value(sample.index);
         n += 1;
         sx += x;
         sz += z;
@@ -261,7 +337,7 @@ void TZALBAnalyzer::cosinor(const std::vector<CosinorSample>& samples, const cha
     for (const CosinorSample& sample : samples) {
         const double x = sample.x;
         const double z = sample.z;
-        const double y = signal->getValue(column, sample.index);
+        const double y = value(sample.index);
         X += (x - xMean) * (x - xMean);
         Z += (z - zMean) * (z - zMean);
         XZ += (x - xMean) * (z - zMean);

@@ -48,6 +48,18 @@ public:
 
     using Matrix3 = std::array<std::array<double, 3>, 3>;
 
+    // One measurement as the analysis reads it: its time, whether it is
+    // rejected, and the six variables by position in `stats`.
+    struct Sample {
+        TDateTime time = 0;
+        std::array<std::int32_t, 6> value{};
+        bool rejected = false;
+    };
+    using Samples = std::vector<Sample>;
+    // The series read once, for the four analyzers and the cosinor of one
+    // data change; values as getValue and getTime give them.
+    static Samples readSamples(const TSignal* signal);
+
     // `signal` is not owned and must outlive the analyzer.
     TZALBAnalyzer(TSignal* signal, int period);
     virtual ~TZALBAnalyzer();
@@ -59,6 +71,8 @@ public:
     void setLimits(std::int32_t asleepPD, std::int32_t asleepPS, std::int32_t awakePD, std::int32_t awakePS);
     // Resets every result but the cosinor fields, then counts and computes.
     void analyze();
+    // The same over the samples of this analyzer's series.
+    void analyze(const Samples& samples);
     // Whether sample `index` belongs to the period.
     bool inPeriod(int index) const;
     // The one membership rule of the analysis, for any reader of a series:
@@ -73,6 +87,8 @@ public:
 
     // Cosinor fit of "PS", "PD" and "FC", each into its own StatStruct.
     void computeCosinor();
+    // The same over the samples of this analyzer's series.
+    void computeCosinor(const Samples& samples);
     // Fits one column over the valid samples of the period.
     void cosinor(const char* column, StatStruct& stat) const;
 
@@ -104,9 +120,11 @@ private:
         double x, z;
         bool asleep;
     };
-    std::vector<CosinorSample> cosinorSamples() const;
-    void cosinor(const std::vector<CosinorSample>& samples, const char* column, StatStruct& stat) const;
+    std::vector<CosinorSample> cosinorSamples(const Samples& samples) const;
+    // `y(index)` is the fitted column's value of sample `index`.
+    template <typename Value>
+    void cosinor(const std::vector<CosinorSample>& samples, Value y, StatStruct& stat) const;
 
     void reset();
-    void accumulate();
+    void accumulate(const Samples& samples);
 };

@@ -131,9 +131,11 @@ void TZALBStudy::update()
     for (TZALBAnalyzer* a : analyzers)
         a->setLimits(aPD, aPS, wPD, wPS);
 
+    // One reading of the series serves the four periods and the cosinor.
+    const TZALBAnalyzer::Samples samples = TZALBAnalyzer::readSamples(signal);
     for (TZALBAnalyzer* a : analyzers)
-        a->analyze();
-    totalAnalyzer->computeCosinor();
+        a->analyze(samples);
+    totalAnalyzer->computeCosinor(samples);
 }
 
 void TZALBStudy::notifyStudyChanged()

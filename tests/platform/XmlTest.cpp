@@ -277,6 +277,81 @@ TEST(Xml, RefusesHostileDocumentsWithoutReadingOtherFiles)
     EXPECT_FALSE(dtdWatch.touched()) << "the external DTD was opened";
 }
 
+// `levels` elements, each inside the previous one, the innermost holding "x"
+// (or empty, written "<d/>").
+std::string nested(int levels, bool emptyInnermost = false)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(levels) * 7);
+    for (int i = 1; i < levels; ++i)
+        text += "<d>";
+    text += emptyInnermost ? "<d/>" : "<d>x</d>";
+    for (int i = 1; i < levels; ++i)
+        text += "</d>";
+    return text;
+}
+
+TEST(Xml, RefusesDocumentsNestedDeeperThanTheLimit)
+{
+    struct Row {
+        const char* name;
+        std::string content;
+        bool reads;
+    };
+    const std::vector<Row> rows = {
+        {"at the limit", nested(maxDepth), true},
+        {"empty element at the limit", nested(maxDepth, true), true},
+        {"one level more", nested(maxDepth + 1), false},
+        {"empty element one level more", nested(maxDepth + 1, true), false},
+        {"200,000 levels", nested(200000), false},
+        {"200,000 levels, never closed", nested(200000).substr(0, 200000 * 3), false},
+        {"deep inside a wide document", "<r>" + std::string(1000, ' ') + "<a/><a/>" + nested(200000) + "</r>", false},
+    };
+    const fs::path path = zalb::test::freshFolder("deep") / "deep.xml";
+    for (const Row& row : rows) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.content;
+        for (bool fromFile : {true, false}) {
+            std::string text;
+            const std::string message = failureOf([&] {
+                const Document document =
+                    fromFile ? Document::parseFile(path) : Document::parseMemory(row.content, path.string());
+                text = document.root().text();
+                (void)document.serialize();
+            });
+            if (row.reads) {
+                EXPECT_TRUE(message.empty()) << row.name << ": " << message;
+                EXPECT_EQ(text, row.content.find("<d/>") == std::string::npos ? "x" : "") << row.name;
+            } else {
+                EXPECT_TRUE(contains(message, path.string())) << row.name << ": " << message;
+                EXPECT_TRUE(contains(message, "nested deeper than 256 levels")) << row.name << ": " << message;
+            }
+        }
+    }
+}
+
+TEST(Xml, BuildsNoTreeDeeperThanTheLimit)
+{
+    Document document = Document::create("d");
+    Element element = document.root();
+    for (int level = 2; level <= maxDepth; ++level)
+        element = element.appendChild("d");
+    element.setText("x");
+    const std::string message = failureOf([&] { element.appendChild("below"); });
+    EXPECT_TRUE(contains(message, "below")) << message;
+    EXPECT_TRUE(contains(message, "nested deeper than 256 levels")) << message;
+    // What was built still writes and reads back whole.
+    const Document again = Document::parseMemory(document.serialize());
+    EXPECT_NE(again.root().text().find('x'), std::string::npos);
+    Element deepest = again.root();
+    int depth = 1;
+    while (Element child = deepest.firstChild()) {
+        deepest = child;
+        ++depth;
+    }
+    EXPECT_EQ(depth, maxDepth);
+    EXPECT_EQ(deepest.text(), "x");
+}
+
 TEST(Xml, SaveFailuresNameTheFile)
 {
     Document document = Document::create("studyTable");
