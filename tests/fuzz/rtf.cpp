@@ -8,6 +8,7 @@
 
 #include <QTextDocument>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace zalb::fuzz;
@@ -37,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = zalb::richtext::saveRtf(document);
     QTextDocument again;
     zalb::richtext::loadRtf(again, written);
-    if (zalb::richtext::saveRtf(again) != written)
-        std::abort(); // what the model writes does not read back as itself
+    if (const std::string rewritten = zalb::richtext::saveRtf(again); rewritten != written) {
+        // What the model writes does not read back as itself.
+        std::fprintf(stderr, "written:\n%s\nread and written again:\n%s\n", written.c_str(), rewritten.c_str());
+        std::abort();
+    }
 
     writeIntoPdf(bytes);
     writeIntoPdf(written);
