@@ -51,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = bytesOf(data, size);
     writeFile(registry.filePath(), bytes);
 
+    // Every write rewrites the file: a few sections are written, all are read.
+    int writes = 4;
     for (const std::string& section : sectionsOf(bytes)) {
         readEveryValue(registry, section);
+        if (writes-- <= 0)
+            continue;
         // What is written reads back as written, whatever surrounds it.
         bool written = false;
         answers([&] {
