@@ -1,9 +1,11 @@
 #include "pdf/PdfJpegImage.h"
 
 #include "platform/Folders.h"
+#include "platform/Pictures.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared first.
@@ -58,6 +60,22 @@ struct Decoder {
     Decoder& operator=(const Decoder&) = delete;
 };
 
+// A failure of ours in the decoder's message; false for the caller to return.
+bool fail(Decoder& decoder, const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), sizeof decoder.error.message - 1);
+    text.copy(decoder.error.message, n);
+    decoder.error.message[n] = '\0';
+    return false;
+}
+
+// Nothing is allocated for a picture larger than a picture may be.
+bool fits(Decoder& decoder)
+{
+    const auto width = decoder.info.image_width, height = decoder.info.image_height;
+    return zalb::picturePixelsFit(width, height) || fail(decoder, zalb::tooManyPicturePixels(width, height));
+}
+
 } // namespace
 
 TJPEGImage::TJPEGImage(std::vector<std::uint8_t> bytes) : FBytes(bytes.begin(), bytes.end()) { readHeader(); }
@@ -90,6 +108,8 @@ void TJPEGImage::readHeader()
     jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char*>(FBytes.data()),
                  static_cast<unsigned long>(FBytes.size()));
     jpeg_read_header(&decoder.info, TRUE);
+    if (!fits(decoder))
+        throw EPdfInvalidImageFormat(std::string("JPEG image: ") + decoder.error.message);
     FWidth = static_cast<int>(decoder.info.image_width);
     FHeight = static_cast<int>(decoder.info.image_height);
     FComponents = decoder.info.num_components;
@@ -110,11 +130,15 @@ bool decodeInto(Decoder& decoder, const std::string& bytes, bool adobe, QImage* 
     jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&decoder.info, TRUE);
+    if (!fits(decoder))
+        return false;
     const bool cmyk = decoder.info.num_components == 4;
     decoder.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&decoder.info);
     *image = QImage(static_cast<int>(decoder.info.output_width), static_cast<int>(decoder.info.output_height),
                     QImage::Format_RGB888);
+    if (image->isNull())
+        return fail(decoder, "no memory for the decoded picture");
     row->resize(static_cast<std::size_t>(decoder.info.output_width) *
                 static_cast<std::size_t>(decoder.info.output_components));
     while (decoder.info.output_scanline < decoder.info.output_height) {
@@ -159,6 +183,8 @@ bool decodeAll(Decoder& decoder, const std::string& bytes, std::vector<unsigned 
     jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&decoder.info, TRUE);
+    if (!fits(decoder))
+        return false;
     jpeg_start_decompress(&decoder.info);
     row->resize(static_cast<std::size_t>(decoder.info.output_width) *
                 static_cast<std::size_t>(decoder.info.output_components));

@@ -261,7 +261,7 @@ void TfrBand::DoDraw()
         }
         UnStretchObjects();
         if (!drewSubReports_)
-            Page->CurY += h;
+            Page->CurY = frClampInt(std::int64_t{Page->CurY} + h);
     } else {
         if (!fixed) {
             if (!SplitAcrossPages && !brokeBefore_)
@@ -276,7 +276,7 @@ void TfrBand::DoDraw()
             if (HasCross())
                 DrawCross();
             if (!fixed && !drewSubReports_)
-                Page->CurY += dy;
+                Page->CurY = frClampInt(std::int64_t{Page->CurY} + dy);
         }
     }
     y = savedY;
@@ -342,8 +342,8 @@ void TfrBand::DrawObject(TfrView* v)
         return;
     const std::int32_t left = v->Left, top = v->Top;
     try {
-        v->Left += Page->ColumnLeft - Page->LeftMargin();
-        v->Top += y;
+        v->Left = frClampInt(std::int64_t{v->Left} + Page->ColumnLeft - Page->LeftMargin());
+        v->Top = frClampInt(std::int64_t{v->Top} + y);
         printIntoPage(v);
         v->Left = left;
         v->Top = top;
@@ -442,7 +442,7 @@ std::int32_t TfrBand::DrawPageBreak()
                 }
             }
             for (TfrView* v : Objects)
-                v->Top -= room;
+                v->Top = frClampInt(std::int64_t{v->Top} - room);
             if (anySelected()) {
                 CheckPageBreak(y, 10000, false);
                 y = Page->CurY;
@@ -458,7 +458,7 @@ std::int32_t TfrBand::DrawPageBreak()
         v->Height = v->BreakBounds.Height;
         v->Selected = 0;
     }
-    Page->CurY += UsedHeight;
+    Page->CurY = frClampInt(std::int64_t{Page->CurY} + UsedHeight);
     return UsedHeight;
 }
 

@@ -12,6 +12,7 @@
 #include <QPicture>
 #include <QRegion>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -31,8 +32,27 @@ bool isNone(std::int32_t color)
     return color == clNone;
 }
 
-QRect qrect(const TfrRect& r)
+std::int32_t onDevice(std::int32_t v)
 {
+    return frOnDevice(v);
+}
+
+TfrRect onDevice(const TfrRect& r)
+{
+    return {onDevice(r.Left), onDevice(r.Top), onDevice(r.Right), onDevice(r.Bottom)};
+}
+
+void onDevice(std::int32_t& left, std::int32_t& top, std::int32_t& right, std::int32_t& bottom)
+{
+    left = onDevice(left);
+    top = onDevice(top);
+    right = onDevice(right);
+    bottom = onDevice(bottom);
+}
+
+QRect qrect(const TfrRect& box)
+{
+    const TfrRect r = onDevice(box);
     return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
 
@@ -150,6 +170,7 @@ struct TfrCanvas::FontCache {
     TfrCanvasFont currentFont;
     std::int32_t currentExtra = 0;
     bool valid = false;
+    std::size_t measured = 0;
 
     static std::string key(const TfrCanvasFont& f, std::int32_t extra)
     {
@@ -250,7 +271,7 @@ void TfrCanvas::applyPen()
         return;
     }
     QPen pen(frQtColor(Pen.Color));
-    pen.setWidth(std::max(1, Pen.Width));
+    pen.setWidth(std::clamp(Pen.Width, 1, frMaxPenWidth));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     const QVector<qreal> dashes = dashesOf(Pen.Style);
@@ -294,6 +315,7 @@ void TfrCanvas::LineTo(std::int32_t x, std::int32_t y)
 
 void TfrCanvas::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
+    onDevice(x1, y1, x2, y2);
     if (!penVisible() || (x1 == x2 && y1 == y2))
         return;
     applyPen();
@@ -363,6 +385,7 @@ void TfrCanvas::Polygon(const std::vector<std::pair<std::int32_t, std::int32_t>>
 
 void TfrCanvas::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
 {
+    onDevice(left, top, right, bottom);
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
@@ -384,8 +407,9 @@ void TfrCanvas::Rectangle(std::int32_t left, std::int32_t top, std::int32_t righ
     painter_->drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
 }
 
-void TfrCanvas::FillRect(const TfrRect& r)
+void TfrCanvas::FillRect(const TfrRect& box)
 {
+    const TfrRect r = onDevice(box);
     if (r.Right <= r.Left || r.Bottom <= r.Top || !brushVisible())
         return;
     const QRect q(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
@@ -401,6 +425,7 @@ void TfrCanvas::FillRect(const TfrRect& r)
 void TfrCanvas::RoundRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                           std::int32_t cornerWidth, std::int32_t cornerHeight)
 {
+    onDevice(left, top, right, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
     applyPen();
@@ -411,6 +436,7 @@ void TfrCanvas::RoundRect(std::int32_t left, std::int32_t top, std::int32_t righ
 
 void TfrCanvas::Ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
 {
+    onDevice(left, top, right, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
     applyPen();
@@ -421,6 +447,7 @@ void TfrCanvas::Ellipse(std::int32_t left, std::int32_t top, std::int32_t right,
 void TfrCanvas::Pie(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t x1,
                     std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
+    onDevice(left, top, right, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
     const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
@@ -472,6 +499,11 @@ const QFont& TfrCanvas::CurrentQtFont()
     return fonts_->current->font;
 }
 
+std::size_t TfrCanvas::TextsMeasured() const
+{
+    return fonts_->measured;
+}
+
 const QFontMetricsF& TfrCanvas::Metrics()
 {
     applyFont();
@@ -498,6 +530,7 @@ std::int32_t TfrCanvas::TextWidthQt(const QString& text)
         e.widths.clear();
     const auto w = static_cast<std::int32_t>(std::nearbyint(e.metrics->horizontalAdvance(text)));
     e.widths.insert(text, w);
+    ++fonts_->measured;
     return w;
 }
 
@@ -530,6 +563,23 @@ void TfrCanvas::drawTextAt(std::int32_t x, std::int32_t y, std::string_view text
     painter_->rotate(-Font.Orientation / 10.0);
     painter_->drawText(QPointF(0, ascent), qtext(text));
     painter_->restore();
+}
+
+void frShrinkFontToFit(TfrCanvas& canvas, std::string_view text, std::int32_t extent)
+{
+    if (canvas.Font.PixelHeight <= 1 || canvas.TextWidth(text) <= extent)
+        return;
+    // fits: a height at which the text fits (or 1); tooWide: one at which it does not.
+    std::int32_t fits = 1, tooWide = canvas.Font.PixelHeight;
+    while (tooWide - fits > 1) {
+        const std::int32_t middle = fits + (tooWide - fits) / 2;
+        canvas.Font.PixelHeight = middle;
+        if (canvas.TextWidth(text) <= extent)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    canvas.Font.PixelHeight = fits;
 }
 
 void TfrCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
@@ -678,8 +728,9 @@ void TfrCanvas::SetClipRegion(const std::vector<TfrRect>& region)
 
 // ---- pictures ----------------------------------------------------------------------
 
-void TfrCanvas::StretchDraw(const TfrRect& r, const QImage& image)
+void TfrCanvas::StretchDraw(const TfrRect& box, const QImage& image)
 {
+    const TfrRect r = onDevice(box);
     if (image.isNull() || r.Right <= r.Left || r.Bottom <= r.Top)
         return;
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -703,8 +754,9 @@ void TfrCanvas::PatternFill(const TfrRect& r, const TfrBitmap8x8& pattern)
     Brush = saved;
 }
 
-void TfrCanvas::StretchDraw(const TfrRect& r, const TfrMetafile& metafile)
+void TfrCanvas::StretchDraw(const TfrRect& box, const TfrMetafile& metafile)
 {
+    const TfrRect r = onDevice(box);
     if (metafile.Width() <= 0 || metafile.Height() <= 0 || r.Right <= r.Left || r.Bottom <= r.Top)
         return;
     painter_->save();

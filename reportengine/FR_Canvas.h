@@ -62,6 +62,15 @@ struct TfrCanvasFont {
 
 // The largest font drawn, in pixels (a hostile record's size is cut to it).
 constexpr std::int32_t kMaxFontPixels = 2048;
+// Device coordinates are kept within +-2^28 pixels, far beyond any page or
+// screen, so a box's width, height and last pixel (and Qt's own) fit in int.
+constexpr std::int32_t frMaxDeviceCoordinate = 1 << 28;
+constexpr std::int32_t frOnDevice(std::int32_t v)
+{
+    return v < -frMaxDeviceCoordinate ? -frMaxDeviceCoordinate : v > frMaxDeviceCoordinate ? frMaxDeviceCoordinate : v;
+}
+// The widest pen drawn (Qt's own limit).
+constexpr std::int32_t frMaxPenWidth = (1 << 15) - 1;
 // round(size x ppi / 72) with ties to even: the pixel height of a point size.
 std::int32_t frFontPixels(double points, double ppi);
 // The canvas font of a report font at a pixel height.
@@ -76,6 +85,13 @@ QColor frQtColor(std::int32_t color);
 std::uint32_t frSystemColor(std::uint32_t index);
 
 class TfrMetafile;
+class TfrCanvas;
+
+// Makes the canvas font smaller until `text` is no wider than `extent`: the
+// largest pixel height up to the current one at which it fits, one pixel when
+// none does. Widths grow with the height, so bisection over the heights finds
+// that size with at most a dozen fonts measured.
+void frShrinkFontToFit(TfrCanvas& canvas, std::string_view text, std::int32_t extent);
 
 class TfrCanvas {
 public:
@@ -175,6 +191,8 @@ public:
 
     // The Qt font of Font with the current spacing; metrics cached per font.
     const QFont& CurrentQtFont();
+    // Number of texts this canvas has measured so far (widths it had not cached).
+    std::size_t TextsMeasured() const;
     const QFontMetricsF& Metrics();
 
 private:

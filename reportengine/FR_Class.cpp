@@ -154,13 +154,15 @@ void TfrView::LoadFromStream(TfrStream& stream)
         else
             CreateUniqueName();
     }
-    Left = stream.ReadI32("object left");
-    Top = stream.ReadI32("object top");
-    Width = stream.ReadI32("object width");
-    Height = stream.ReadI32("object height");
+    Left = stream.ReadI32Within("object left", -frMaxCoordinate, frMaxCoordinate);
+    Top = stream.ReadI32Within("object top", -frMaxCoordinate, frMaxCoordinate);
+    Width = stream.ReadI32Within("object width", -frMaxCoordinate, frMaxCoordinate);
+    Height = stream.ReadI32Within("object height", -frMaxCoordinate, frMaxCoordinate);
     Flags = stream.ReadU16("object flags");
     FrameTyp = stream.ReadU16("object frame sides");
-    FrameWidth = frDecodeFrameWidth(stream.ReadI32("object frame width"));
+    // Up to 10 the width itself, above it thousandths: at most a million units either way.
+    FrameWidth = frDecodeFrameWidth(
+        stream.ReadI32Within("object frame width", -frMaxCoordinate, frMaxCoordinate * 1000));
     FrameColor = stream.ReadI32("object frame colour");
     FrameStyle = stream.ReadU16("object frame style");
     FillColor = stream.ReadI32("object fill colour");
@@ -179,13 +181,18 @@ void TfrView::SaveToStream(TfrStream& stream)
 {
     if (designing(*this))
         frWriteString(stream, Name);
-    stream.WriteI32(Left);
-    stream.WriteI32(Top);
-    stream.WriteI32(Width);
-    stream.WriteI32(Height);
+    // Bounds are written within what a reader accepts: an object pushed far
+    // off its page (by columns, bands or stretching) stays off it, readable.
+    const auto bounded = [](std::int32_t v) { return std::clamp(v, -frMaxCoordinate, frMaxCoordinate); };
+    stream.WriteI32(bounded(Left));
+    stream.WriteI32(bounded(Top));
+    stream.WriteI32(bounded(Width));
+    stream.WriteI32(bounded(Height));
     stream.WriteU16(Flags);
     stream.WriteU16(FrameTyp);
-    stream.WriteI32(frEncodeFrameWidth(FrameWidth));
+    // A negative width is stored as it is read back: its thousandths.
+    stream.WriteI32(frEncodeFrameWidth(std::clamp(FrameWidth, static_cast<float>(-frMaxCoordinate / 1000),
+                                                  static_cast<float>(frMaxCoordinate))));
     stream.WriteI32(FrameColor);
     stream.WriteU16(FrameStyle);
     stream.WriteI32(FillColor);

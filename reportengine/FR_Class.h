@@ -53,6 +53,19 @@ struct TfrRect {
 
 // Real to integer as the engine converts: nearest, ties to even, saturating at the int32 range.
 std::int32_t frRound(double v);
+// A sum formed in 64 bits, back in the int32 range, saturating.
+constexpr std::int32_t frClampInt(std::int64_t v)
+{
+    return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
+// The geometry a template or prepared-page stream may hold; a value outside
+// refuses the stream. Paper sides up to 10 m (tenths of a millimetre); margins,
+// column gaps and object bounds within a million page units (a page is about a
+// thousand), so every sum the engine forms of them stays far inside 32 bits.
+constexpr std::int32_t frMaxPaperSize = 100000;
+constexpr std::int32_t frMaxCoordinate = 1000000;
+constexpr std::int32_t frMaxColumns = 1000;
 
 // A region as the union of its rectangles (right and bottom exclusive).
 using TfrRegion = std::vector<TfrRect>;
@@ -282,7 +295,8 @@ public:
     std::shared_ptr<const QImage> Image() const { return image_; }
 
     void Clear();
-    // Decodes `bytes` as a graphic of `kind`; raises zalb::Failure when it does not decode.
+    // Decodes `bytes` as a graphic of `kind`; raises zalb::Failure when it does not
+    // decode or its header claims more than zalb::kMaxPicturePixels.
     void LoadFromData(TfrPictureKind kind, std::string bytes);
     // Detects the kind from the bytes (BMP, ICO, JPEG, enhanced or placeable metafile).
     void LoadFromBytes(std::string bytes);

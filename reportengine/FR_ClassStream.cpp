@@ -85,19 +85,25 @@ void TfrPage::LoadFromStream(TfrStream& stream)
 {
     const int version = frCur().frVersion;
     const std::int32_t paperSize = stream.ReadI32("page paper code");
-    const std::int32_t width = stream.ReadI32("page paper width");
-    const std::int32_t height = stream.ReadI32("page paper height");
-    Margins.Left = stream.ReadI32("page left margin");
-    Margins.Top = stream.ReadI32("page top margin");
-    Margins.Right = stream.ReadI32("page right margin");
-    Margins.Bottom = stream.ReadI32("page bottom margin");
+    const std::int32_t width = stream.ReadI32Within("page paper width", 0, frMaxPaperSize);
+    const std::int32_t height = stream.ReadI32Within("page paper height", 0, frMaxPaperSize);
+    TfrMargins margins;
+    margins.Left = stream.ReadI32Within("page left margin", 0, frMaxCoordinate);
+    margins.Top = stream.ReadI32Within("page top margin", 0, frMaxCoordinate);
+    margins.Right = stream.ReadI32Within("page right margin", 0, frMaxCoordinate);
+    margins.Bottom = stream.ReadI32Within("page bottom margin", 0, frMaxCoordinate);
     const std::uint8_t orientation = stream.ReadU8("page orientation");
     if (version < 23)
         stream.Skip(6, "page reserved bytes");
-    PrintOnPreviousPage = stream.ReadI16("page print-on-previous flag");
-    MarginsEnabled = stream.ReadI16("page margins flag");
-    ColumnCount = stream.ReadI32("page column count");
-    ColumnGap = stream.ReadI32("page column gap");
+    const std::int16_t printOnPrevious = stream.ReadI16("page print-on-previous flag");
+    const std::int16_t marginsEnabled = stream.ReadI16("page margins flag");
+    const std::int32_t columnCount = stream.ReadI32Within("page column count", 0, frMaxColumns);
+    const std::int32_t columnGap = stream.ReadI32Within("page column gap", -frMaxCoordinate, frMaxCoordinate);
+    Margins = margins;
+    PrintOnPreviousPage = printOnPrevious;
+    MarginsEnabled = marginsEnabled;
+    ColumnCount = columnCount;
+    ColumnGap = columnGap;
     ChangePaper(paperSize, width, height, orientation);
 }
 
@@ -399,13 +405,19 @@ void TfrReport::LoadFromStream(TfrStream& stream)
         throw zalb::Failure(unsupported("version " + std::to_string(version)));
     }
     frCur().frVersion = version;
+    const std::int16_t useDefaultPrinter = UseDefaultPrinter, twoPass = TwoPass;
     try {
         Values.Clear();
         Variables.clear();
         Pages.LoadFromStream(stream);
     } catch (const zalb::Failure& e) {
+        // Nothing of a refused stream stays: values read before the fault go too.
         Pages.Clear();
         Pages.Add();
+        Values.Clear();
+        Variables.clear();
+        UseDefaultPrinter = useDefaultPrinter;
+        TwoPass = twoPass;
         throw zalb::Failure(unsupported(e.what()));
     }
 }

@@ -74,10 +74,12 @@ void TfrView::ShowFrame()
     c.Brush.Style = bsClear;
     c.Pen.Style = psSolid;
     c.Pen.Mode = pmCopy;
+    // On the device's range, so the sums below cannot overflow.
+    const std::int32_t left = frOnDevice(Left), top = frOnDevice(Top);
     if (cur.DocMode == dmDesigning && Width > 0 && Height > 0) {
         c.Pen.Color = 0;
         c.Pen.Width = 1;
-        const std::int32_t x = Left, y = Top, w = Width, h = Height;
+        const std::int32_t x = left, y = top, w = frOnDevice(Width), h = frOnDevice(Height);
         c.Line(x, y + 3, x, y);
         c.Line(x, y, x + 4, y);
         c.Line(x, y + h - 3, x, y + h);
@@ -88,13 +90,13 @@ void TfrView::ShowFrame()
         c.Line(x + w, y + h, x + w, y + h - 4);
     }
     c.Pen.Color = FrameColor;
-    c.Pen.Width = frRound(FrameWidth);
+    c.Pen.Width = std::clamp(frRound(FrameWidth), 0, frMaxPenWidth);
     if (FrameStyle != 5)
         c.Pen.Style = penStyleOf(FrameStyle);
-    const std::int32_t right = ScaledRight();
-    const std::int32_t bottom = ScaledBottom();
+    const std::int32_t right = frOnDevice(ScaledRight());
+    const std::int32_t bottom = frOnDevice(ScaledBottom());
     if ((FrameTyp & 0xF) == 0xF && FrameStyle == 0) {
-        c.Rectangle(Left, Top, right + 1, bottom + 1);
+        c.Rectangle(left, top, right + 1, bottom + 1);
         return;
     }
     const auto side = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, bool vertical) {
@@ -115,7 +117,7 @@ void TfrView::ShowFrame()
                 shifted(k - w / 2);
             c.Pen.Width = w;
         } else if (FrameStyle == 5) {
-            const std::int32_t o = frRound(FrameWidth);
+            const std::int32_t o = c.Pen.Width;
             shifted(-o);
             c.Pen.Color = FillColor;
             shifted(0);
@@ -126,13 +128,13 @@ void TfrView::ShowFrame()
         }
     };
     if (FrameTyp & frbRight)
-        side(right, Top, right, bottom, true);
+        side(right, top, right, bottom, true);
     if (FrameTyp & frbLeft)
-        side(Left, Top, Left, bottom, true);
+        side(left, top, left, bottom, true);
     if (FrameTyp & frbBottom)
-        side(Left, bottom, right, bottom, false);
+        side(left, bottom, right, bottom, false);
     if (FrameTyp & frbTop)
-        side(Left, Top, right, Top, false);
+        side(left, top, right, top, false);
 }
 
 TfrRegion TfrView::GetClipRgn(TfrRegionType type)

@@ -208,8 +208,8 @@ void TfrEMFPages::LoadFromStream(TfrStream& stream)
             const std::int32_t next = stream.ReadI32("next page offset");
             auto info = std::make_unique<TfrPageInfo>();
             info->PaperCode = stream.ReadU16("page paper code");
-            info->PaperWidth = stream.ReadI32("page paper width");
-            info->PaperHeight = stream.ReadI32("page paper height");
+            info->PaperWidth = stream.ReadI32Within("page paper width", 0, frMaxPaperSize);
+            info->PaperHeight = stream.ReadI32Within("page paper height", 0, frMaxPaperSize);
             info->Orientation = stream.ReadU8("page orientation");
             info->PageMarginsEnabled = stream.ReadU8("page margins flag");
             if (next < 0 || static_cast<std::size_t>(next) <= stream.Position() ||

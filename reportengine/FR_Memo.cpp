@@ -54,34 +54,6 @@ void appendLines(TfrStrings& list, const std::string& text)
         list.push_back(text.substr(start));
 }
 
-// Makes the canvas font one pixel smaller at a time until `text` is no
-// wider than `extent` (or the font is one pixel high). A far too wide text
-// first jumps to the proportional size and climbs back while it fits, which
-// ends at the same size with few measurements.
-void shrinkToFit(TfrCanvas& c, const std::string& text, std::int32_t extent)
-{
-    std::int32_t width = c.TextWidth(text);
-    if (width <= extent || c.Font.PixelHeight <= 1)
-        return;
-    if (width > 2 * std::max(extent, 1) && c.Font.PixelHeight > 8) {
-        const std::int32_t start = c.Font.PixelHeight;
-        c.Font.PixelHeight = std::max<std::int32_t>(
-            1, static_cast<std::int32_t>(static_cast<std::int64_t>(start) * std::max(extent, 0) / width));
-        while (c.Font.PixelHeight < start) {
-            ++c.Font.PixelHeight;
-            if (c.TextWidth(text) > extent) {
-                --c.Font.PixelHeight;
-                break;
-            }
-        }
-        width = c.TextWidth(text);
-    }
-    while (width > extent && c.Font.PixelHeight > 1) {
-        --c.Font.PixelHeight;
-        width = c.TextWidth(text);
-    }
-}
-
 std::int32_t spaceCount(std::string_view s)
 {
     return static_cast<std::int32_t>(std::count(s.begin(), s.end(), ' '));
@@ -319,7 +291,8 @@ void TfrMemoView::WrapMemo()
     c.SetTextCharacterExtra(CharacterSpacing);
     TfrStrings& out = frEngine().SMemo;
     out.clear();
-    const std::int32_t maxWidth = rotated ? Height - 2 * GapY : Width - 2 * GapX;
+    const std::int32_t maxWidth = frClampInt(rotated ? std::int64_t{Height} - 2 * std::int64_t{GapY}
+                                                      : std::int64_t{Width} - 2 * std::int64_t{GapX});
     LineHeight = LineSpacing + pixels;
     LineWrapper wrapper(c, maxWidth, (Flags & 4) != 0, out);
     for (const auto& line : ExpandedMemo) {
@@ -329,8 +302,8 @@ void TfrMemoView::WrapMemo()
         }
         out.push_back(frMakeWrappedLine(line, !rotated, c.TextWidth(line)));
     }
-    frCur().WrappedHeight =
-        static_cast<std::int32_t>(out.size()) * LineHeight + 2 * (rotated ? GapX : GapY);
+    frCur().WrappedHeight = frClampInt(static_cast<std::int64_t>(out.size()) * LineHeight +
+                                       2 * std::int64_t{rotated ? GapX : GapY});
     c.SetTextCharacterExtra(0);
     c.Font.Orientation = 0;
 }
@@ -349,7 +322,7 @@ std::int32_t TfrMemoView::CalcWidth(const TfrStrings& lines)
     }
     const std::int32_t measured = c.MeasureTextBlock(text, 0).first;
     c.SetTextCharacterExtra(0);
-    return frRound(FrameWidth * 2) + measured + 2;
+    return frClampInt(std::int64_t{frRound(FrameWidth * 2)} + measured + 2);
 }
 
 void TfrMemoView::AssignFont(TfrCanvas& canvas)
@@ -370,7 +343,8 @@ void TfrMemoView::ShowMemo()
     TfrCanvas& c = *Canvas;
     AssignFont(c);
     c.SetTextCharacterExtra(frRound(CharacterSpacing * ScaleX));
-    const TfrRect clip{DeviceRect.Left + 1, DeviceRect.Top, DeviceRect.Right - 2, DeviceRect.Bottom - 1};
+    const TfrRect clip{frClampInt(std::int64_t{DeviceRect.Left} + 1), DeviceRect.Top,
+                       frClampInt(std::int64_t{DeviceRect.Right} - 2), frClampInt(std::int64_t{DeviceRect.Bottom} - 1)};
     TfrCurrentState& cur = frCur();
     cur.WrappedHeight = frRound(cur.WrappedHeight * ScaleY);
 
@@ -381,11 +355,13 @@ void TfrMemoView::ShowMemo()
     std::int32_t& along = rotated ? Left : Top;
     const std::int32_t extent = rotated ? Width : Height;
     if (vertical == 8)
-        along += (extent - cur.WrappedHeight) / 2;
+        along = frClampInt(along + (std::int64_t{extent} - cur.WrappedHeight) / 2);
     else if (vertical == 16)
-        along = along + extent - cur.WrappedHeight;
+        along = frClampInt(std::int64_t{along} + extent - cur.WrappedHeight);
 
-    const std::int32_t step = frRound(LineSpacing * ScaleY) + c.Font.PixelHeight;
+    // Positions in 64 bits: a hostile size cannot overflow them.
+    const std::int64_t left = Left, top = Top, width = Width, height = Height, gapX = GapX, gapY = GapY;
+    const std::int64_t step = std::int64_t{frRound(LineSpacing * ScaleY)} + c.Font.PixelHeight;
     LinesShown = 0;
     TfrReport* report = cur.CurReport;
     const auto exportText = [&](std::int32_t x, std::int32_t y, const std::string& t) {
@@ -394,60 +370,60 @@ void TfrMemoView::ShowMemo()
     };
 
     if (!rotated) {
-        std::int32_t y = Top + GapY;
+        std::int64_t y = top + gapY;
         for (const std::string& line : ExpandedMemo) {
             if (Streaming && y + step > clip.Bottom)
                 break;
             const TfrWrappedLine t = frSplitWrappedLine(line);
-            std::int32_t x = Left + GapX;
+            std::int64_t x = left + gapX;
             if ((Adjust & 3) == 3) {
                 if (!Exporting) {
                     const std::int32_t spaces = spaceCount(t.Text);
                     if (spaces > 0 && !t.ParagraphEnd)
-                        c.SetTextJustification(Width - 2 * GapX - c.TextWidth(t.Text), spaces);
-                    c.TextRect(clip, x, y, t.Text);
+                        c.SetTextJustification(frClampInt(width - 2 * gapX - c.TextWidth(t.Text)), spaces);
+                    c.TextRect(clip, frClampInt(x), frClampInt(y), t.Text);
                     c.SetTextJustification(0, 0);
                 }
             } else {
                 AssignFont(c);
                 const std::int32_t ext = frRound(t.Width * ScaleX);
-                shrinkToFit(c, t.Text, ext);
+                frShrinkFontToFit(c, t.Text, ext);
                 switch (Adjust & 3) {
-                case 1: x = Left + Width - GapX - ext - 1; break;
-                case 2: x = Left + GapX + (Width - 2 * GapX - ext) / 2; break;
+                case 1: x = left + width - gapX - ext - 1; break;
+                case 2: x = left + gapX + (width - 2 * gapX - ext) / 2; break;
                 default: break;
                 }
                 if (!Exporting) {
                     if (c.TextWidth(t.Text) == ext)
-                        c.TextRect(clip, x, y, t.Text);
+                        c.TextRect(clip, frClampInt(x), frClampInt(y), t.Text);
                     else
-                        c.TextOutExtent(&clip, x, y, t.Text, ext);
+                        c.TextOutExtent(&clip, frClampInt(x), frClampInt(y), t.Text, ext);
                 }
             }
             if (Exporting)
-                exportText(x, y, t.Text);
+                exportText(frClampInt(x), frClampInt(y), t.Text);
             ++LinesShown;
             y += step;
         }
     } else {
         c.Font.Orientation = 900;
-        std::int32_t x = Left + GapX;
+        std::int64_t x = left + gapX;
         for (const std::string& line : ExpandedMemo) {
             const TfrWrappedLine t = frSplitWrappedLine(line);
-            const std::int32_t tw = c.TextWidth(t.Text);
-            std::int32_t y = Top + Height - GapY;
+            const std::int64_t tw = c.TextWidth(t.Text);
+            std::int64_t y = top + height - gapY;
             if ((Adjust & 7) == 5)
-                y = Top + GapY + tw;
+                y = top + gapY + tw;
             else if ((Adjust & 7) == 6)
-                y = Top + Height - 1 - GapY - (Height - 2 * GapY - tw) / 2;
+                y = top + height - 1 - gapY - (height - 2 * gapY - tw) / 2;
             if (!Exporting) {
                 const std::int32_t spaces = spaceCount(t.Text);
                 if ((Adjust & 7) == 7 && spaces > 0 && !t.ParagraphEnd)
-                    c.SetTextJustification(Height - 2 * GapY - tw, spaces);
-                c.TextRect(clip, x, y, t.Text);
+                    c.SetTextJustification(frClampInt(height - 2 * gapY - tw), spaces);
+                c.TextRect(clip, frClampInt(x), frClampInt(y), t.Text);
                 c.SetTextJustification(0, 0);
             } else {
-                exportText(x, y, t.Text);
+                exportText(frClampInt(x), frClampInt(y), t.Text);
             }
             ++LinesShown;
             x += step;
@@ -586,7 +562,7 @@ void TfrMemoView::Draw(TfrCanvas& canvas)
     if ((Flags & 8) && !Memo.empty() && frCur().DocMode == dmPrinting) {
         const std::int32_t w = CalcWidth(Memo);
         if (Adjust & 1)
-            Left += Width - w;
+            Left = frClampInt(std::int64_t{Left} + Width - w);
         Width = w;
     }
     Streaming = false;
@@ -607,8 +583,8 @@ void TfrMemoView::Draw(TfrCanvas& canvas)
         } else {
             // Lines wrapped on an earlier page part: their own height aligns them.
             LineHeight = LineSpacing + frFontPixels(Font.Size, TfrTempBitmap::kPixelsPerInch);
-            frCur().WrappedHeight = static_cast<std::int32_t>(ExpandedMemo.size()) * LineHeight +
-                                    2 * ((Adjust & 4) ? GapX : GapY);
+            frCur().WrappedHeight = frClampInt(static_cast<std::int64_t>(ExpandedMemo.size()) * LineHeight +
+                                               2 * std::int64_t{(Adjust & 4) ? GapX : GapY});
         }
     }
     CalcGaps();

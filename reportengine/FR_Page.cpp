@@ -69,20 +69,22 @@ std::int32_t TfrPage::RightMargin() const
 {
     if (!MarginsEnabled)
         return PrinterInfo.FullWidth;
-    return Margins.Right != 0 ? PrinterInfo.FullWidth - Margins.Right
-                              : PrinterInfo.PrintOffsetX + PrinterInfo.PrintWidth;
+    const std::int64_t right = Margins.Right != 0
+                                   ? std::int64_t{PrinterInfo.FullWidth} - Margins.Right
+                                   : std::int64_t{PrinterInfo.PrintOffsetX} + PrinterInfo.PrintWidth;
+    return frClampInt(right);
 }
 
 std::int32_t TfrPage::BottomMargin() const
 {
-    std::int32_t bottom = PrinterInfo.FullHeight;
+    std::int64_t bottom = PrinterInfo.FullHeight;
     if (MarginsEnabled)
-        bottom = Margins.Bottom != 0 ? PrinterInfo.FullHeight - Margins.Bottom
-                                     : PrinterInfo.PrintOffsetY + PrinterInfo.PrintHeight;
+        bottom = Margins.Bottom != 0 ? std::int64_t{PrinterInfo.FullHeight} - Margins.Bottom
+                                     : std::int64_t{PrinterInfo.PrintOffsetY} + PrinterInfo.PrintHeight;
     const TfrBand* footer = Bands[btPageFooter].get();
     if (frCur().DocMode == dmPrinting && BandExists(footer))
         bottom -= footer->dy;
-    return bottom;
+    return frClampInt(bottom);
 }
 
 // ---- band building -------------------------------------------------------------------
@@ -303,7 +305,7 @@ void TfrPage::TossObjects()
     // 10. Columns.
     if (ColumnCount <= 0)
         ColumnCount = 1;
-    ColumnWidth = (RightMargin() - LeftMargin()) / ColumnCount;
+    ColumnWidth = frClampInt((std::int64_t{RightMargin()} - LeftMargin()) / ColumnCount);
 }
 
 void TfrPage::PrepareObjects()
@@ -610,7 +612,7 @@ void TfrPage::NewColumn(TfrBand* band)
     if (CurColumn < ColumnCount - 1) {
         ShowBand(Bands[btColumnFooter].get());
         ++CurColumn;
-        ColumnLeft += ColumnWidth + ColumnGap;
+        ColumnLeft = frClampInt(std::int64_t{ColumnLeft} + ColumnWidth + ColumnGap);
         CurY = ColumnTopY;
         ShowBand(Bands[btColumnHeader].get());
     } else {

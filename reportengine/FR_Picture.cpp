@@ -1,7 +1,8 @@
 // Pictures of picture objects: the graphic's own file bytes, decoded through QtGui.
 #include "reportengine/FR_Class.h"
 
-#include <QByteArray>
+#include "platform/Pictures.h"
+
 #include <QImage>
 
 namespace {
@@ -60,11 +61,12 @@ void TfrPicture::LoadFromData(TfrPictureKind kind, std::string bytes)
         throw zalb::Failure(std::string("empty ") + nameOf(kind) + " data");
     std::shared_ptr<QImage> image;
     if (const char* format = formatOf(kind)) {
-        const QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        image = std::make_shared<QImage>();
-        if (!image->loadFromData(raw, format) || image->isNull())
+        try {
+            image = std::make_shared<QImage>(zalb::decodePicture(bytes, format));
+        } catch (const zalb::Failure& e) {
             throw zalb::Failure(std::string("the ") + nameOf(kind) + " data of " + std::to_string(bytes.size()) +
-                                " bytes does not decode");
+                                " bytes: " + e.what());
+        }
     } else if (kind != TfrPictureKind::Metafile) {
         throw zalb::Failure("unknown picture kind " + std::to_string(static_cast<int>(kind)));
     }

@@ -155,6 +155,16 @@ std::int32_t TfrStream::ReadI32(const char* what)
     return static_cast<std::int32_t>(ReadU32(what));
 }
 
+std::int32_t TfrStream::ReadI32Within(const char* what, std::int32_t low, std::int32_t high)
+{
+    const std::size_t at = pos_;
+    const std::int32_t v = ReadI32(what);
+    if (v < low || v > high)
+        throw zalb::Failure(std::string(what) + " " + std::to_string(v) + " at offset " + std::to_string(at) +
+                            " lies outside " + std::to_string(low) + " .. " + std::to_string(high));
+    return v;
+}
+
 std::string TfrStream::ReadBytes(std::size_t count, const char* what)
 {
     Require(count, what);

@@ -38,6 +38,8 @@ public:
     std::int16_t ReadI16(const char* what);
     std::uint16_t ReadU16(const char* what);
     std::int32_t ReadI32(const char* what);
+    // An int32 that must lie within low .. high; raises naming the field otherwise.
+    std::int32_t ReadI32Within(const char* what, std::int32_t low, std::int32_t high);
     std::uint32_t ReadU32(const char* what);
     std::string ReadBytes(std::size_t count, const char* what);
     void Skip(std::size_t count, const char* what);

@@ -15,6 +15,7 @@
 #include "study/ZALBAnalyzer.h"
 #include "study/ZALBDatabase.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestEnv.h"
 
 #include <QColor>
@@ -522,8 +523,10 @@ TEST(StudyReportObjects, LogoEmptyMissingAndJpeg)
         {"missing", (folder / "none.bmp").string(), 1, 0, false},
         {"not a picture", (folder / "text.jpg").string(), 1, 0, false},
         {"jpeg", jpeg, 0, -1, true},
+        {"claims 65,500 x 65,500 pixels", (folder / "huge.jpg").string(), 1, 0, false},
     };
     zalb::writeFileAtomically(folder / "text.jpg", "no picture here");
+    zalb::writeFileAtomically(folder / "huge.jpg", zalb::test::jpegClaiming(65500, 65500));
     for (const Row& row : rows) {
         zalbDatabase->writeConfigString("institution/logo", row.logo);
         Form form;

@@ -613,3 +613,93 @@ TEST_F(MemoLayout, ArbitraryRecordsDrawWithoutFault)
 }
 
 } // namespace
+
+namespace {
+
+// The size a one-pixel-at-a-time search settles on: the reference for the
+// bisection of frShrinkFontToFit.
+std::int32_t linearFit(TfrCanvas& c, const std::string& text, std::int32_t extent)
+{
+    while (c.TextWidth(text) > extent && c.Font.PixelHeight > 1)
+        --c.Font.PixelHeight;
+    return c.Font.PixelHeight;
+}
+
+TEST_F(MemoLayout, ShrinkToFitChoosesTheSizeOfTheOneStepSearch)
+{
+    struct Face {
+        const char* name;
+        bool bold, italic;
+    };
+    const Face faces[] = {{"Arial", false, false}, {"Times New Roman", true, false}, {"Courier New", false, true}};
+    const std::string texts[] = {"Hoja", "Presión arterial sistólica", "i", "WWWWWWWW", "a b c d e f", "Frecuencia 72"};
+    // Start sizes with extents as a fraction of the text's width there; the
+    // largest fonts only a little too wide, as a stored width narrower than
+    // its text gives them.
+    struct Start {
+        std::int32_t pixels;
+        std::vector<double> fractions;
+    };
+    const Start starts[] = {
+        {1, {0.0, 0.5, 1.0}},
+        {2, {0.0, 0.5, 1.0, 1.5}},
+        {13, {0.0, 0.01, 0.33, 0.5, 0.8, 0.97, 0.999, 1.0, 1.5}},
+        {40, {0.0, 0.1, 0.5, 0.8, 0.97, 0.999, 1.0}},
+        {255, {0.3, 0.8, 0.95, 0.999, 1.0}},
+        {kMaxFontPixels, {0.98, 0.995, 0.9995, 1.0, 2.0}},
+    };
+    TfrCanvas& c = frTempCanvas();
+    int rows = 0;
+    for (const Face& face : faces)
+        for (const std::string& text : texts)
+            for (const Start& start : starts)
+                for (const double fraction : start.fractions) {
+                    TfrCanvasFont font;
+                    font.Name = face.name;
+                    font.Bold = face.bold;
+                    font.Italic = face.italic;
+                    font.PixelHeight = start.pixels;
+                    c.Font = font;
+                    const auto extent = static_cast<std::int32_t>(c.TextWidth(text) * fraction);
+                    const std::int32_t expected = linearFit(c, text, extent);
+                    c.Font = font;
+                    frShrinkFontToFit(c, text, extent);
+                    EXPECT_EQ(c.Font.PixelHeight, expected)
+                        << face.name << " \"" << text << "\" from " << start.pixels << " px into " << extent;
+                    ++rows;
+                }
+    EXPECT_EQ(rows, 3 * 6 * 33);
+}
+
+TEST_F(MemoLayout, AHugeFontOnANarrowWidthDrawsWithADozenMeasurementsALine)
+{
+    // A prepared memo of 50 lines at 2,560 points whose stored widths are a
+    // little narrower than the text at the largest font drawn.
+    TfrCanvas& measuring = frTempCanvas();
+    TfrCanvasFont big;
+    big.PixelHeight = kMaxFontPixels;
+    measuring.Font = big;
+    TfrMemoView m;
+    m.SetBounds(0, 0, 700, 1000);
+    m.Font.Size = 2560;
+    constexpr int kLines = 50;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string text = "Línea " + std::to_string(i) + " presión " + std::string(static_cast<std::size_t>(i % 7), 'x');
+        m.Memo.push_back(frMakeWrappedLine(text, true, measuring.TextWidth(text) * 4 / 5));
+    }
+    m.Memo.emplace_back("\x01");
+    QImage image = whiteImage(200, 200);
+    TfrCanvas c(image);
+    const std::size_t before = c.TextsMeasured();
+    m.Draw(c);
+    EXPECT_EQ(m.LinesShown, kLines);
+    EXPECT_LE(c.TextsMeasured() - before, static_cast<std::size_t>(12 * kLines));
+
+    // The export draws the same lines on the measuring canvas.
+    const std::size_t exportBefore = measuring.TextsMeasured();
+    m.ExportData();
+    EXPECT_EQ(m.LinesShown, kLines);
+    EXPECT_LE(measuring.TextsMeasured() - exportBefore, static_cast<std::size_t>(12 * kLines));
+}
+
+} // namespace
