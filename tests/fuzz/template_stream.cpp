@@ -4,6 +4,7 @@
 #include "reportengine/FR_State.h"
 #include "tests/fuzz/ReportPages.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace zalb::fuzz;
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!answers([&] { report.PrepareReport(); }))
         return 0;
+    if (std::getenv("ZALB_FUZZ_TRACE"))
+        std::fprintf(stderr, "prepared %zu pages\n", report.EMFPages.Count());
     drawPages(report);
     return 0;
 }
