@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -64,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             written = true;
         });
         std::string back;
-        if (written && answers([&] { back = registry.readString(section, "fuzz/text"); }) && back != "a=b\\c\nd")
+        if (written && answers([&] { back = registry.readString(section, "fuzz/text"); }) && back != "a=b\\c\nd") {
+            std::fprintf(stderr, "section [%s] gave back \"%s\"\n", section.c_str(), back.c_str());
             std::abort();
+        }
         answers([&] { registry.writeFloat(section, "fuzz/float", 0.1); });
         answers([&] { registry.writeInteger(section, "fuzz/int", -7); });
         answers([&] { registry.deleteValue(section, "fuzz/text"); });
