@@ -23,7 +23,7 @@ class TSerialMeasurementModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setData(std::vector<TSource::acqDataStruct> data)
+    void setMeasurements(std::vector<TSource::acqDataStruct> data)
     {
         beginResetModel();
         data_ = std::move(data);
@@ -112,7 +112,7 @@ TfraAcqSerial::~TfraAcqSerial() = default;
 
 bool TfraAcqSerial::refresh()
 {
-    model_->setData({});
+    model_->setMeasurements({});
     notifier_.reset();
     if (!device_->readExamData()) {
         // A port failure has been shown by the device; a header that never came has not.
@@ -123,6 +123,6 @@ bool TfraAcqSerial::refresh()
     }
     device_->download(device_->getExamData().clockDateTime);
     if (TSerialPortSource* source = device_->getSource())
-        model_->setData(source->getData());
+        model_->setMeasurements(source->getData());
     return true;
 }

@@ -66,7 +66,9 @@ IniFile parse(std::string_view text)
             end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r')
+        // Every carriage return at the end goes ("\r\r\n" from a file converted
+        // twice): a line kept with one would read as another line once rewritten.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
 
         if (isSectionHeader(line)) {

@@ -95,7 +95,7 @@ QString decodeRun(const std::string& bytes)
 
 class Reader {
 public:
-    explicit Reader(QTextDocument& document) : document(document), cursor(&document) {}
+    explicit Reader(QTextDocument& document) : cursor(&document) {}
 
     bool read(std::string_view utf8)
     {
@@ -442,7 +442,6 @@ private:
         bulletPrefix = bullet ? 1 : 0;
     }
 
-    QTextDocument& document;
     QTextCursor cursor;
     CharState chars;
     Destination destination = Destination::Body;
@@ -718,6 +717,20 @@ private:
     bool delimit = false; // a control word was written; text needs a space first
 };
 
+// Plain text keeps the characters RTF text keeps, so what is saved of it
+// reads back the same; a line feed ends a paragraph.
+QString plainText(std::string_view utf8)
+{
+    QString out;
+    for (char32_t cp : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4()) {
+        if (cp == U'\n')
+            out += QChar(u'\n');
+        else
+            appendSafe(out, cp);
+    }
+    return out;
+}
+
 } // namespace
 
 bool isRtf(std::string_view text) { return text.starts_with("{\\rtf"); }
@@ -729,7 +742,7 @@ void loadRtf(QTextDocument& document, std::string_view utf8)
     document.clear();
     if (!Reader(document).read(utf8)) {
         document.clear();
-        document.setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        document.setPlainText(plainText(utf8));
     }
     document.setUndoRedoEnabled(undo);
     document.setModified(false);

@@ -535,6 +535,8 @@ public:
     std::vector<TfrBandRec> BandRecords;
     std::size_t ReplayPos = 0;
     TfrBand* SuspendedBand = nullptr;
+    // A page or column break is under way: the bands it shows do not break again.
+    bool Breaking = false;
 
     // Margins from PrinterInfo; BottomMargin stops above the page footer
     // while a report is prepared or printed.

@@ -44,8 +44,9 @@ public:
     TfrInterpretator& operator=(const TfrInterpretator&) = delete;
 
     static constexpr char opJumpIfFalse = 1, opJump = 2, opCall = 3;
-    // A run that takes more steps than this stops with a calculation error.
-    static constexpr long kMaxSteps = 1000000;
+    // A run that takes more steps than this stops with a calculation error;
+    // an endless loop of a hostile template so costs a fraction of a second.
+    static constexpr long kMaxSteps = 100000;
 
     // Bound to GetValue and DoFunction below, so a subclass's versions serve it.
     std::unique_ptr<TfrParser> Parser;

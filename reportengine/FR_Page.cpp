@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr TfrBandType kDataKinds[] = {btMasterData, btDetailData, btSubDetailData};
-
 // Header, data and footer kinds of data levels 1..3.
 TfrBandType headerKind(int level) { return static_cast<TfrBandType>(btMasterHeader + 3 * (level - 1)); }
 TfrBandType dataKind(int level) { return static_cast<TfrBandType>(btMasterData + 3 * (level - 1)); }
@@ -592,8 +590,30 @@ void TfrPage::FormPage()
     cur.PageNo = pageNo + 1;
 }
 
+namespace {
+
+// Marks a break under way for its scope.
+class BreakScope {
+public:
+    explicit BreakScope(bool& breaking) : breaking_(breaking) { breaking_ = true; }
+    ~BreakScope() { breaking_ = false; }
+    BreakScope(const BreakScope&) = delete;
+    BreakScope& operator=(const BreakScope&) = delete;
+
+private:
+    bool& breaking_;
+};
+
+} // namespace
+
+// The bands a break shows (footers, headers, the overlay, repeated headers)
+// go into the room it leaves for them, fitting or not: a break from one of
+// them, or from its script, would show it again without end.
 void TfrPage::NewPage()
 {
+    if (Breaking)
+        return;
+    const BreakScope scope(Breaking);
     TfrCurrentState& cur = frCur();
     if (TfrReport* report = cur.CurReport)
         report->InternalOnProgress(cur.PageNo + 1);
@@ -611,14 +631,18 @@ void TfrPage::NewPage()
 
 void TfrPage::NewColumn(TfrBand* band)
 {
-    if (CurColumn < ColumnCount - 1) {
+    if (Breaking)
+        return;
+    const bool nextColumn = CurColumn < ColumnCount - 1;
+    if (!nextColumn)
+        NewPage();
+    const BreakScope scope(Breaking);
+    if (nextColumn) {
         ShowBand(Bands[btColumnFooter].get());
         ++CurColumn;
         ColumnLeft = frClampInt(std::int64_t{ColumnLeft} + ColumnWidth + ColumnGap);
         CurY = ColumnTopY;
         ShowBand(Bands[btColumnHeader].get());
-    } else {
-        NewPage();
     }
     for (TfrBand* g = Bands[btGroupHeader].get(); g && g != band; g = g->Next.get()) {
         g->KeepAggregates = true;

@@ -416,6 +416,56 @@ std::string frUpperCase(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+// The bytes of frUpperCase(text), one at a time, so that comparisons stop at
+// the first difference and build no strings: scripts compare names at every step.
+class UpperBytes {
+public:
+    explicit UpperBytes(std::string_view text) : text_(text) {}
+    // False past the end.
+    bool next(unsigned char& byte)
+    {
+        if (at_ == pending_.size()) {
+            if (pos_ >= text_.size())
+                return false;
+            const std::size_t start = pos_;
+            std::size_t len = 0;
+            const char32_t cp = nextCp(text_, pos_, len);
+            pending_.clear();
+            if (cp == 0xFFFFFFFF)
+                pending_.append(text_.substr(start, len));
+            else
+                zalb::codec::appendUtf8(pending_, upperCp(cp));
+            at_ = 0;
+        }
+        byte = static_cast<unsigned char>(pending_[at_++]);
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::string pending_; // one code point's bytes: within the small-string buffer
+    std::size_t at_ = 0;
+};
+
+// frUpperCase(a).compare(frUpperCase(b)), as its sign.
+int compareUpper(std::string_view a, std::string_view b)
+{
+    UpperBytes x(a), y(b);
+    for (;;) {
+        unsigned char p = 0, q = 0;
+        const bool more = x.next(p), moreToo = y.next(q);
+        if (!more || !moreToo)
+            return more ? 1 : moreToo ? -1 : 0;
+        if (p != q)
+            return p < q ? -1 : 1;
+    }
+}
+
+} // namespace
+
 bool frSameText(std::string_view a, std::string_view b)
 {
     // Object and field names are plain ASCII: compared in place, without
@@ -425,12 +475,12 @@ bool frSameText(std::string_view a, std::string_view b)
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
     }
-    return frUpperCase(a) == frUpperCase(b);
+    return compareUpper(a, b) == 0;
 }
 
 int frCompareText(std::string_view a, std::string_view b)
 {
-    return frUpperCase(a).compare(frUpperCase(b));
+    return compareUpper(a, b);
 }
 
 // ---- lookups by name ---------------------------------------------------------

@@ -93,7 +93,9 @@ TFrameGraphs::TFrameGraphs(QWidget* parent)
     pmZALB->addSeparator()->setObjectName("N1");
     const std::pair<const char*, QAction*> styles[] = {
         {"Distancias1", acDistance}, {"Bastones1", acStick}, {"HipoHiper1", acHipoHiper}, {"Degrade1", acHHDegrade}};
-    for (const auto& [name, target] : styles) {
+    for (const auto& style : styles) {
+        const char* name = style.first;
+        QAction* target = style.second;
         QAction* item = pmZALB->addAction(target == acHHDegrade ? QString::fromUtf8(N_("Degrade")) : target->text());
         item->setObjectName(name);
         item->setCheckable(true);

@@ -103,11 +103,11 @@ TMainForm::TMainForm(QWidget* parent)
             formSourceConfig->exec();
         updateMenus();
     });
-    connect(UtilClearRecorder, &QAction::triggered, this, [this] {
+    connect(UtilClearRecorder, &QAction::triggered, this, [] {
         if (formClearRecorder)
             formClearRecorder->exec();
     });
-    connect(ProtocolEdit, &QAction::triggered, this, [this] {
+    connect(ProtocolEdit, &QAction::triggered, this, [] {
         if (formProtocolEditor)
             formProtocolEditor->exec();
     });

@@ -9,10 +9,14 @@ ZALB_PACKAGES=(
   qpdf poppler-utils zip unzip xvfb xauth locales tzdata python3
 )
 
+# What scripts/fuzz needs beyond them: Debian's clang with its sanitizer and libFuzzer runtime.
+ZALB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# Installs the missing ones of ZALB_PACKAGES and of the packages given.
 zalb_install_packages() {
   local missing=()
   local pkg
-  for pkg in "${ZALB_PACKAGES[@]}"; do
+  for pkg in "${ZALB_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi

@@ -66,4 +66,36 @@ TEST(Pictures, HeadersClaimingTooManyPixelsAreRefused)
     EXPECT_THROW(zalb::decodePicture("", nullptr), zalb::Failure);
 }
 
+// A bitmap's uncompressed rows must all be in the file: a header of a few
+// bytes claiming millions of rows is refused, not decoded into a huge picture
+// of invented rows.
+TEST(Pictures, BitmapsWhoseRowsAreCutShortAreRefused)
+{
+    const std::string whole = pictureFile("BMP");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* error; // nullptr: decodes
+    } rows[] = {
+        {"whole", whole, nullptr},
+        {"one byte more", whole + "x", nullptr},
+        {"last byte cut", whole.substr(0, whole.size() - 1), "rows end early"},
+        {"9 x 6,553,605 in 120 bytes", bmpClaiming(9, 6553605), "rows end early"},
+        {"9 x 6,553,605 top-down", bmpClaiming(9, -6553605), "rows end early"},
+        {"header only", whole.substr(0, 54), "rows end early"},
+        {"10,001 x 10,000", bmpClaiming(10001, 10000), "10001 x 10000"},
+        {"negative width", bmpClaiming(-8, 8), "-8 x 8"},
+    };
+    for (const auto& r : rows) {
+        try {
+            const QImage image = zalb::decodePicture(r.bytes, "BMP");
+            EXPECT_EQ(r.error, nullptr) << r.name << " decoded";
+            EXPECT_EQ(image.size(), QSize(8, 8)) << r.name;
+        } catch (const zalb::Failure& e) {
+            ASSERT_NE(r.error, nullptr) << r.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(r.error), std::string::npos) << r.name << ": " << e.what();
+        }
+    }
+}
+
 } // namespace

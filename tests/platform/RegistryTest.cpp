@@ -236,6 +236,21 @@ TEST_F(RegistryTest, HandEditedFilesAreReadAndKept)
                               "Path=C:\\temp\n");
 }
 
+TEST_F(RegistryTest, LinesEndingInSeveralCarriageReturnsReadTheSameOnceRewritten)
+{
+    // A file converted to CR LF twice: "[Form]\r\r\n" is the section a person sees.
+    const fs::path path = config_ / "ZALB" / "ZALB.ini";
+    writeText(path, "[MainForm]\r\r\nWidth=800\r\r\nnote\r\r\n[FormImport]\r\r\nPath=/home/ana\r\r\n");
+    Registry registry("Software\\ZALB");
+    EXPECT_EQ(registry.readInteger("MainForm", "Width"), 800);
+    EXPECT_EQ(registry.readString("FormImport", "Path"), "/home/ana");
+    registry.writeString("MainForm", "Height", "600");
+    EXPECT_EQ(registry.readString("MainForm", "Height"), "600") << "the value stays in its section";
+    EXPECT_EQ(registry.readString("FormImport", "Path"), "/home/ana");
+    EXPECT_FALSE(registry.valueExists("FormImport", "Height"));
+    EXPECT_EQ(fileText(path), "[MainForm]\nWidth=800\nHeight=600\nnote\n[FormImport]\nPath=/home/ana\n");
+}
+
 TEST_F(RegistryTest, DeletesValuesAndSections)
 {
     Registry registry("Software\\ZALB\\DB");

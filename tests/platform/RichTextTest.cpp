@@ -254,6 +254,8 @@ TEST(RichText, HostileInputLoadsCleanly)
         {"{\\rtf1\\ansi x\\'4", "x"},
         {"{\\rtf1", ""},
         {"{\\rtf1\\ansi }}}}}} more", ""},
+        // Plain text keeps what RTF text keeps, so its RTF reads back the same.
+        {"plain\x01 text\xc2\x82 with\r\n controls\x7f\xe2\x80\xa9.", "plain text with\n controls\uFFFD."},
     };
     for (const auto& row : rows) {
         QTextDocument doc;
@@ -262,6 +264,7 @@ TEST(RichText, HostileInputLoadsCleanly)
         QTextDocument again;
         loadRtf(again, saveRtf(doc));
         EXPECT_EQ(again.toPlainText(), doc.toPlainText()) << "document " << row.rtf.substr(0, 80);
+        EXPECT_EQ(saveRtf(again), saveRtf(doc)) << "document " << row.rtf.substr(0, 80);
     }
     QTextDocument doc;
     loadRtf(doc, "{\\rtf1\\ansi\\fs99999 big\\fs0 tiny\\f99 x}");

@@ -152,7 +152,8 @@ TEST(Interpreter, EndlessLoopsStopWithAnError)
         in.DoScript(code);
         FAIL() << "an endless script must stop";
     } catch (const zalb::Failure& e) {
-        EXPECT_NE(std::string(e.what()).find("1000000"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::to_string(TfrInterpretator::kMaxSteps) + " steps"), std::string::npos)
+            << e.what();
     }
 }
 

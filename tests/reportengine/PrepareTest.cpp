@@ -284,6 +284,75 @@ TEST_F(Prepare, NewPageInABandScriptBreaksThePage)
     EXPECT_NO_THROW(frEngine().frInterpretator->DoScript(code));
 }
 
+TEST_F(Prepare, AnEndlessScriptEndsTheRunAtItsFirstRun)
+{
+    // A hostile template over a week of records: the first run of the script
+    // stops at the step limit and the preparation ends there.
+    answerRows();
+    for (const bool inBand : {false, true}) {
+        SCOPED_TRACE(inBand ? "band script" : "memo script");
+        TfrReport run{&form, "Bucle"};
+        run.ShowProgress = false;
+        run.OnGetValue = report.OnGetValue;
+        int bands = 0;
+        run.OnBeginBand = [&bands](TfrBand* band) { bands += band->BandType == btMasterData; };
+        TfrPage& page = addPage(run);
+        TfrBandView& data = addBand(page, btMasterData, 100, 20, 0, "2016", "Datos");
+        TfrMemoView& memo = addMemo(page, 20, 100, 100, 18, {"Fila [ROW]"});
+        (inBand ? data.Script : memo.Script) = {"while 1 do x := 1"};
+        if (inBand)
+            EXPECT_THROW(run.PrepareReport(), zalb::Failure);
+        else {
+            run.PrepareReport();
+            EXPECT_TRUE(frCur().ErrorFlag);
+        }
+        EXPECT_EQ(bands, 1) << "no record after the first";
+        frCur().ErrorFlag = false;
+    }
+}
+
+TEST_F(Prepare, BandsThatABreakShowsDoNotBreakAgain)
+{
+    // Footers and headers taller than the page, or asking for a new page
+    // themselves: each break would show them again, without end.
+    const std::vector<std::string> tall(200, "Línea");
+    const struct {
+        const char* name;
+        TfrBandType kind;
+        std::vector<std::string> lines;
+        TfrStrings script;
+    } rows[] = {
+        {"page footer taller than the page", btPageFooter, tall, {}},
+        {"page header taller than the page", btPageHeader, tall, {}},
+        {"column header taller than the page", btColumnHeader, tall, {}},
+        {"page header asking for a new page", btPageHeader, {"Cabecera"}, {"NEWPAGE"}},
+        {"page footer asking for a new page", btPageFooter, {"Pie"}, {"NEWPAGE"}},
+    };
+    answerRows();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrReport run{&form, "Salto"};
+        run.ShowProgress = false;
+        run.OnGetValue = report.OnGetValue;
+        TfrPage& page = addPage(run);
+        TfrBandView& band = addBand(page, row.kind, row.kind == btPageFooter ? 1000 : 20, 20, bfStretches);
+        band.Script = row.script;
+        addMemo(page, 20, band.Top, 300, 18, row.lines);
+        addBand(page, btMasterData, 100, 20, 0, "60", "Datos");
+        addMemo(page, 20, 100, 100, 18, {"Fila [ROW]"});
+        ASSERT_NO_THROW(run.PrepareReport());
+        EXPECT_FALSE(frCur().ErrorFlag) << frCur().ErrorStr;
+        EXPECT_GE(run.EMFPages.Count(), 1u);
+        EXPECT_LE(run.EMFPages.Count(), 62u) << "about a page a record";
+        std::vector<std::string> rowsPrinted;
+        for (std::size_t p = 0; p < run.EMFPages.Count(); ++p)
+            for (const std::string& text : textsOn(run, p))
+                if (text.starts_with("Fila "))
+                    rowsPrinted.push_back(text);
+        EXPECT_EQ(rowsPrinted.size(), 60u) << "every record printed once";
+    }
+}
+
 // ---- preparation runs ---------------------------------------------------------------------
 
 TEST_F(Prepare, SinglePassLabelsCountThePages)

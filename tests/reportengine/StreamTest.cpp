@@ -306,6 +306,17 @@ TEST(StreamPrimitives, NamesCompareWithoutCase)
     EXPECT_TRUE(frSameText("año", "AÑO"));
     EXPECT_FALSE(frSameText("memo1", "memo2"));
     EXPECT_EQ(frUpperCase("page#"), "PAGE#");
+
+    // Comparing stops at the first difference and agrees with comparing the
+    // upper-case texts, for broken UTF-8 too.
+    const std::string names[] = {"", "a", "A", "ab", "AB", "abc", "b", "año", "AÑO", "añ", "ÿ", "Ÿ", "šž", "ŠŽ",
+                                 "\xff", "\xff\xff", "a\xc3", "a\xc3\xb1", "\xe2\x82", "\xe2\x82\xac", "z\x80"};
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            const int whole = frUpperCase(a).compare(frUpperCase(b));
+            EXPECT_EQ(frCompareText(a, b), (whole > 0) - (whole < 0)) << "'" << a << "' with '" << b << "'";
+            EXPECT_EQ(frSameText(a, b), whole == 0) << "'" << a << "' with '" << b << "'";
+        }
 }
 
 // Plain ASCII texts are copied through; the rest go through the code page.
