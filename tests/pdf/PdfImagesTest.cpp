@@ -221,12 +221,8 @@ TEST_F(PdfImagesTest, ACutJpegIsRefused)
         {"cut in the scan", whole.substr(0, whole.size() / 2), "no end-of-image marker"},
         {"cut, end marker put back", whole.substr(0, whole.size() / 2) + "\xFF\xD9", "cannot be decoded"},
     };
-    EXPECT_NO_THROW(CreatePdfImage(good, "Pdf-Jpeg")) << "a picture found whole, converted again";
-    TJPEGImage copy = good;
-    EXPECT_NO_THROW(CreatePdfImage(copy, "Pdf-Jpeg")) << "a copy of a picture found whole";
     for (const Row& row : rows) {
-        // Loaded over a picture found whole: the new bytes are checked anew.
-        TJPEGImage cut = good;
+        TJPEGImage cut;
         cut.LoadFromBytes(row.data); // the header alone still reads
         try {
             CreatePdfImage(cut, "Pdf-Jpeg");
@@ -240,6 +236,29 @@ TEST_F(PdfImagesTest, ACutJpegIsRefused)
 }
 
 } // namespace
+
+// A picture found whole is not decoded again when it is converted again; bytes
+// loaded over it are checked anew, each time they are converted.
+TEST_F(PdfImagesTest, AJpegFoundWholeIsCheckedOnceAndNewBytesAnew)
+{
+    const std::vector<std::uint8_t> bytes = makeJpeg(64, 48, 3);
+    const std::string whole(bytes.begin(), bytes.end());
+    TJPEGImage good;
+    good.LoadFromBytes(whole);
+    const std::string first = written(*CreatePdfImage(good, "Pdf-Jpeg"));
+    EXPECT_EQ(written(*CreatePdfImage(good, "Pdf-Jpeg")), first) << "converted again";
+    TJPEGImage copy = good;
+    EXPECT_EQ(written(*CreatePdfImage(copy, "Pdf-Jpeg")), first) << "a copy of it";
+    const std::vector<std::string> cuts = {whole.substr(0, whole.size() / 2) + "\xFF\xD9",
+                                           whole.substr(0, whole.size() - 2)};
+    for (const std::string& cutBytes : cuts) {
+        TJPEGImage cut = good;
+        cut.LoadFromBytes(cutBytes);
+        for (int time = 1; time <= 2; ++time)
+            EXPECT_THROW(CreatePdfImage(cut, "Pdf-Jpeg"), EPdfInvalidImageFormat)
+                << cutBytes.size() << " bytes loaded over a whole picture, conversion " << time;
+    }
+}
 
 namespace {
 
