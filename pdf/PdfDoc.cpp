@@ -464,7 +464,7 @@ void TPdfDoc::encodeStreams()
         if (!stream || stream->IsEncoded())
             continue;
         streams.push_back(stream);
-        bytes += stream->Stream().size();
+        bytes += stream->Data().size();
     }
     // Less than a piece in all: not worth waking the workers.
     TPdfWorkers* workers = bytes < pdf::TFlatePieces::PieceSize ? nullptr : &Workers();

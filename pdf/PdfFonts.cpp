@@ -22,13 +22,7 @@ const pdf::StandardFontFace* findFace(const std::string& name)
     return nullptr;
 }
 
-TPdfArray* widthsArray(TPdfXref* xref, const TPdfWidthTable& widths)
-{
-    auto* array = new TPdfArray(xref);
-    for (std::int16_t w : widths)
-        array->AddItem(new TPdfNumber(w));
-    return array;
-}
+TPdfArray* widthsArray(TPdfXref* xref, const TPdfWidthTable& widths) { return new TPdfArray(xref, widths); }
 
 template <typename T>
 std::unique_ptr<TPdfFont> create(TPdfXref* xref, const std::string& name)

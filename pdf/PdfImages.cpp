@@ -68,19 +68,26 @@ std::unique_ptr<TPdfImage> TPdfBitmapImage::CreateImage(const TPdfGraphic& graph
     }
     const int width = bitmap.width();
     const int height = bitmap.height();
-    std::string& data = image->Stream();
-    if (bitmap.format() == QImage::Format_Indexed8) {
-        data.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y)
-            data.append(reinterpret_cast<const char*>(bitmap.constScanLine(y)), static_cast<std::size_t>(width));
-        attributes.AddItem("ColorSpace", CreateIndexedColorArray(bitmap));
+    const bool indexed = bitmap.format() == QImage::Format_Indexed8;
+    const std::size_t row = static_cast<std::size_t>(width) * (indexed ? 1 : 3);
+    if (static_cast<std::size_t>(bitmap.bytesPerLine()) == row) {
+        // Rows without padding are the stream's data as they lie in the
+        // picture; a shared copy of the picture keeps them alive and unchanged.
+        auto keeper = std::make_shared<const QImage>(bitmap);
+        const std::string_view pixels(reinterpret_cast<const char*>(keeper->constBits()),
+                                      row * static_cast<std::size_t>(height));
+        image->Borrow(pixels, std::move(keeper));
     } else {
+        std::string& data = image->Stream();
+        data.reserve(row * static_cast<std::size_t>(height));
         // RGB888 rows already hold red, green, blue per pixel.
-        data.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
         for (int y = 0; y < height; ++y)
-            data.append(reinterpret_cast<const char*>(bitmap.constScanLine(y)), static_cast<std::size_t>(width) * 3);
-        attributes.AddNameItem("ColorSpace", "DeviceRGB");
+            data.append(reinterpret_cast<const char*>(bitmap.constScanLine(y)), row);
     }
+    if (indexed)
+        attributes.AddItem("ColorSpace", CreateIndexedColorArray(bitmap));
+    else
+        attributes.AddNameItem("ColorSpace", "DeviceRGB");
     attributes.AddNumberItem("Width", width);
     attributes.AddNumberItem("Height", height);
     attributes.AddNumberItem("BitsPerComponent", 8);

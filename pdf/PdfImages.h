@@ -1,7 +1,10 @@
 #pragma once
 // Pictures as PDF image XObjects, made by converters registered by name:
 // "Pdf-Bitmap" (a QImage: Indexed or DeviceRGB, Flate-compressed) and
-// "Pdf-Jpeg" (a TJPEGImage passed through as DCTDecode data).
+// "Pdf-Jpeg" (a TJPEGImage passed through as DCTDecode data). A bitmap whose
+// rows carry no padding is not copied: the image keeps a shared copy of the
+// QImage (so a picture made on a buffer of the caller's must keep that buffer
+// while the image lives).
 #include "pdf/PdfDoc.h"
 
 #include <QImage>

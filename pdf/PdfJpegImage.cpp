@@ -200,12 +200,15 @@ bool decodeAll(Decoder& decoder, const std::string& bytes, std::vector<unsigned 
 
 void TJPEGImage::CheckComplete() const
 {
+    if (FChecked.Whole.load(std::memory_order_acquire))
+        return;
     if (FBytes.size() < 4 || FBytes.rfind("\xFF\xD9") == std::string::npos)
         throw zalb::Failure("JPEG image: the data is cut short (no end-of-image marker)");
     std::vector<unsigned char> row;
     Decoder decoder;
     if (!decodeAll(decoder, FBytes, &row))
         throw zalb::Failure(std::string("JPEG image: the data cannot be decoded (") + decoder.error.message + ")");
+    FChecked.Whole.store(true, std::memory_order_release);
 }
 
 QImage TJPEGImage::ToImage() const

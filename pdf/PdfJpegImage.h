@@ -3,6 +3,7 @@
 // bytes into a PDF image unchanged ("Pdf-Jpeg").
 #include "pdf/PdfImages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,7 +29,8 @@ public:
     const std::string& Bytes() const { return FBytes; }
     void SaveToStream(TPdfByteStream& out) const { out += FBytes; }
     // Raises zalb::Failure unless the data reach an end-of-image marker and
-    // decode whole.
+    // decode whole. The bytes do not change once loaded: data found whole are
+    // not decoded again.
     void CheckComplete() const;
     // The decoded picture (for converters that need pixels).
     QImage ToImage() const;
@@ -38,6 +40,17 @@ private:
     std::string FBytes;
     int FWidth = 0, FHeight = 0, FComponents = 0;
     bool FAdobe = false;
+    // Set once the bytes were found whole; converters on several threads may ask.
+    struct Checked {
+        Checked() = default;
+        Checked(const Checked& other) : Whole(other.Whole.load()) {}
+        Checked& operator=(const Checked& other)
+        {
+            Whole = other.Whole.load();
+            return *this;
+        }
+        mutable std::atomic<bool> Whole{false};
+    } FChecked;
 };
 
 class TPdfJpegImage : public TPdfImageCreator {

@@ -130,6 +130,14 @@ TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, std::initializer_list<std::int32_
         FItems.push_back(std::make_unique<TPdfNumber>(v));
 }
 
+TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, std::span<const std::int16_t> values) : FObjectMgr(objectMgr)
+{
+    // New numbers cannot be in the array yet: no search for them, as AddItem makes.
+    FItems.reserve(values.size());
+    for (std::int16_t v : values)
+        FItems.push_back(std::make_unique<TPdfNumber>(v));
+}
+
 int TPdfArray::AddItem(TPdfObject* item)
 {
     if (item == nullptr)
@@ -324,10 +332,32 @@ bool TPdfStream::isFlate() const
     return filter && filter->FindName("FlateDecode");
 }
 
+TPdfByteStream& TPdfStream::Stream()
+{
+    FEncoded.reset();
+    if (FKeeper) {
+        FStream.assign(FBorrowed);
+        FBorrowed = {};
+        FKeeper.reset();
+    }
+    return FStream;
+}
+
+void TPdfStream::Borrow(std::string_view data, std::shared_ptr<const void> keeper)
+{
+    if (!keeper)
+        throw EPdfInvalidValue("Borrow --borrowed data need their keeper");
+    FEncoded.reset();
+    FStream.clear();
+    FStream.shrink_to_fit();
+    FBorrowed = data;
+    FKeeper = std::move(keeper);
+}
+
 void TPdfStream::Encode(TPdfWorkers* workers)
 {
     if (!FEncoded && isFlate())
-        FEncoded = pdf::Compress(FStream, workers);
+        FEncoded = pdf::Compress(Data(), workers);
 }
 
 void TPdfStream::InternalWriteStream(TPdfByteStream& out)
@@ -335,8 +365,8 @@ void TPdfStream::InternalWriteStream(TPdfByteStream& out)
     TPdfNumber* length = FAttributes->PdfNumberByName("Length");
     const bool flate = isFlate();
     if (flate && !FEncoded)
-        FEncoded = pdf::Compress(FStream);
-    const std::string& data = flate ? *FEncoded : FStream;
+        FEncoded = pdf::Compress(Data());
+    const std::string_view data = flate ? std::string_view(*FEncoded) : Data();
     if (length)
         length->SetValue(static_cast<std::int64_t>(data.size()));
     FAttributes->WriteToStream(out);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,6 +167,8 @@ class TPdfArray : public TPdfObject {
 public:
     explicit TPdfArray(TPdfObjectMgr* objectMgr = nullptr);
     TPdfArray(TPdfObjectMgr* objectMgr, std::initializer_list<std::int32_t> values);
+    // An array of numbers, such as a font's width table.
+    TPdfArray(TPdfObjectMgr* objectMgr, std::span<const std::int16_t> values);
 
     // Returns the item's index; the very same direct object is not added twice.
     int AddItem(TPdfObject* item);
@@ -247,12 +250,14 @@ class TPdfStream : public TPdfObject {
 public:
     explicit TPdfStream(TPdfObjectMgr* objectMgr = nullptr);
     TPdfDictionary& Attributes() { return *FAttributes; }
-    // Asking for the data (to change it) drops the compressed form Encode kept.
-    TPdfByteStream& Stream()
-    {
-        FEncoded.reset();
-        return FStream;
-    }
+    // Asking for the data (to change it) drops the compressed form Encode kept,
+    // and makes borrowed data the stream's own.
+    TPdfByteStream& Stream();
+    // The data as they will be written, borrowed or own; valid until the next change.
+    std::string_view Data() const { return FKeeper ? FBorrowed : std::string_view(FStream); }
+    // Data held elsewhere become the stream's data without a copy: `keeper`
+    // keeps them alive and unchanged for as long as the stream borrows them.
+    void Borrow(std::string_view data, std::shared_ptr<const void> keeper);
     // Compresses the data now, on the workers when given, when the filter
     // holds FlateDecode; writing then takes the kept form (a picture deflated
     // on a worker is not deflated again). Writing keeps what it compressed.
@@ -266,6 +271,8 @@ private:
     bool isFlate() const;
     std::unique_ptr<TPdfDictionary> FAttributes;
     TPdfByteStream FStream;
+    std::string_view FBorrowed;
+    std::shared_ptr<const void> FKeeper; // set while the data are borrowed
     std::optional<std::string> FEncoded;
 };
 

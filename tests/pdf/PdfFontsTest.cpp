@@ -80,6 +80,32 @@ TEST(PdfFonts, FontObjectsMeasureByWinAnsiByte)
     EXPECT_NE(script.Data()->PdfArrayByName("Widths"), nullptr);
 }
 
+// A face's width array is made in one go; it holds and writes what adding the
+// numbers one by one gives, and the font measures by it.
+TEST(PdfFonts, WidthArraysAreTheTablesNumberByNumber)
+{
+    pdfStartup();
+    TPdfDoc doc;
+    doc.NewDoc();
+    for (const auto& face : pdf::StandardFontFaces) {
+        TPdfFont* font = doc.GetFont(face.registeredName);
+        TPdfArray* widths = font->Data()->PdfArrayByName("Widths");
+        ASSERT_NE(widths, nullptr) << face.baseFont;
+        TPdfArray oneByOne;
+        for (std::int16_t w : *face.widths)
+            oneByOne.AddItem(new TPdfNumber(w));
+        TPdfByteStream made, added;
+        widths->WriteToStream(made);
+        oneByOne.WriteToStream(added);
+        EXPECT_EQ(made, added) << face.baseFont;
+        for (int code = 32; code < 256; ++code) {
+            const std::string byte(1, static_cast<char>(code));
+            ASSERT_EQ(font->GetCharWidth(byte, 1), width(*face.widths, static_cast<unsigned char>(code)))
+                << face.baseFont << " code " << code;
+        }
+    }
+}
+
 // The committed table is what the generator makes from the installed AFM files.
 TEST(PdfFonts, CommittedTableMatchesTheAfmFiles)
 {

@@ -236,3 +236,98 @@ TEST_F(PdfImagesTest, ACutJpegIsRefused)
 }
 
 } // namespace
+
+// A picture found whole is not decoded again when it is converted again; bytes
+// loaded over it are checked anew, each time they are converted.
+TEST_F(PdfImagesTest, AJpegFoundWholeIsCheckedOnceAndNewBytesAnew)
+{
+    const std::vector<std::uint8_t> bytes = makeJpeg(64, 48, 3);
+    const std::string whole(bytes.begin(), bytes.end());
+    TJPEGImage good;
+    good.LoadFromBytes(whole);
+    const std::string first = written(*CreatePdfImage(good, "Pdf-Jpeg"));
+    EXPECT_EQ(written(*CreatePdfImage(good, "Pdf-Jpeg")), first) << "converted again";
+    TJPEGImage copy = good;
+    EXPECT_EQ(written(*CreatePdfImage(copy, "Pdf-Jpeg")), first) << "a copy of it";
+    const std::vector<std::string> cuts = {whole.substr(0, whole.size() / 2) + "\xFF\xD9",
+                                           whole.substr(0, whole.size() - 2)};
+    for (const std::string& cutBytes : cuts) {
+        TJPEGImage cut = good;
+        cut.LoadFromBytes(cutBytes);
+        for (int time = 1; time <= 2; ++time)
+            EXPECT_THROW(CreatePdfImage(cut, "Pdf-Jpeg"), EPdfInvalidImageFormat)
+                << cutBytes.size() << " bytes loaded over a whole picture, conversion " << time;
+    }
+}
+
+namespace {
+
+// The image object the way the rows were once copied: one row after another
+// out of the picture, in a stream of its own.
+std::string copiedRowsObject(const QImage& source)
+{
+    QImage bitmap = source.format() == QImage::Format_Indexed8 ? source : source.convertToFormat(QImage::Format_RGB888);
+    const std::size_t row =
+        static_cast<std::size_t>(bitmap.width()) * (bitmap.format() == QImage::Format_Indexed8 ? 1 : 3);
+    std::unique_ptr<TPdfImage> image = CreatePdfImage(source, "Pdf-Bitmap");
+    std::string& data = image->Stream();
+    data.clear();
+    for (int y = 0; y < bitmap.height(); ++y)
+        data.append(reinterpret_cast<const char*>(bitmap.constScanLine(y)), row);
+    return written(*image);
+}
+
+QImage pattern(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    if (format == QImage::Format_Indexed8)
+        image.setColorTable({qRgb(255, 255, 255), qRgb(200, 0, 0), qRgb(0, 0, 200), qRgb(9, 9, 9)});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (format == QImage::Format_Indexed8)
+                image.setPixel(x, y, static_cast<uint>((x * 3 + y) % 4));
+            else
+                image.setPixel(x, y, qRgb(x & 0xFF, (y * 5) & 0xFF, (x ^ y) & 0xFF));
+        }
+    return image;
+}
+
+} // namespace
+
+// Rows without padding go into the stream as they lie in the picture, rows with
+// it are copied: either way the object is the one the row-by-row copy makes, and
+// a change to the picture afterwards does not reach it.
+TEST_F(PdfImagesTest, APictureWithoutRowPaddingIsWrittenFromItsOwnRows)
+{
+    struct Row {
+        const char* what;
+        QImage picture;
+        bool borrowed;
+    };
+    const std::vector<Row> rows = {
+        {"indexed chart, 2400 wide", pattern(2400, 1000, QImage::Format_Indexed8), true},
+        {"indexed, 3 wide (rows padded to 4)", pattern(3, 5, QImage::Format_Indexed8), false},
+        {"RGB888, 4 wide (12 bytes a row)", pattern(4, 6, QImage::Format_RGB888), true},
+        {"RGB888, 5 wide (rows padded)", pattern(5, 6, QImage::Format_RGB888), false},
+        {"RGB32, converted", pattern(40, 30, QImage::Format_RGB32), false},
+    };
+    for (const Row& row : rows) {
+        QImage picture = row.picture;
+        std::unique_ptr<TPdfImage> image = CreatePdfImage(picture, "Pdf-Bitmap");
+        const std::string before = written(*image);
+        EXPECT_EQ(before, copiedRowsObject(row.picture)) << row.what;
+        const bool borrowed =
+            static_cast<const void*>(image->Data().data()) == static_cast<const void*>(picture.constBits());
+        EXPECT_EQ(borrowed, row.borrowed) << row.what << ": the picture's own rows";
+        // The caller draws on: the picture's rows part from the image's.
+        if (picture.format() == QImage::Format_Indexed8)
+            picture.fill(3);
+        else
+            picture.fill(Qt::black);
+        std::unique_ptr<TPdfImage> again = CreatePdfImage(row.picture, "Pdf-Bitmap");
+        image->Encode(); // the kept form is not what is checked: it is dropped below
+        const std::string owned = image->Stream();
+        EXPECT_EQ(written(*image), before) << row.what << ": after the picture changed";
+        EXPECT_EQ(owned, again->Stream()) << row.what << ": the data made the stream's own";
+    }
+}
