@@ -360,10 +360,10 @@ void TfrPDFExportFilter2::DrawView(double X, double Y, double W, double H, TfrCu
     copy->IsPrinting = view.IsPrinting;
     // Stands for the picture until the export ends: the name and the page's
     // drawing of it are fixed now.
-    auto standIn = std::make_unique<TPdfImage>();
-    standIn->Attributes().AddNameItem("Type", "XObject");
-    standIn->Attributes().AddNameItem("Subtype", "Image");
-    std::string name = placeImage(std::move(standIn), X, Y - H, W, H);
+    auto placeholder = std::make_unique<TPdfImage>();
+    placeholder->Attributes().AddNameItem("Type", "XObject");
+    placeholder->Attributes().AddNameItem("Subtype", "Image");
+    std::string name = placeImage(std::move(placeholder), X, Y - H, W, H);
     if (FCharts.empty())
         warmUpChartText();
     TPdfWorkers& workers = FPdfDoc->Workers();

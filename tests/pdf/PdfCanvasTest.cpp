@@ -1,7 +1,7 @@
 // The canvas operators with integer operands and the value writers, now that
 // every number, string and name is appended in place: the exact text each
 // writes, under a comma locale too. And a picture that takes the place of its
-// stand-in once it is made.
+// placeholder once it is made.
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfImages.h"
 #include "tests/pdf/PdfTestUtil.h"
@@ -68,21 +68,21 @@ TEST(PdfCanvas, IntegerOperandsAndValuesAreWrittenExactly)
 
 namespace {
 
-// A picture made after the pages that draw it: it takes its stand-in's
-// number and name, and the file shows it where the stand-in was drawn.
-TEST(PdfDoc, AnImageMadeLaterTakesItsStandInsNumberAndName)
+// A picture made after the pages that draw it: it takes its placeholder's
+// number and name, and the file shows it where the placeholder was drawn.
+TEST(PdfDoc, AnImageMadeLaterTakesItsPlaceholdersNumberAndName)
 {
     pdfStartup();
     TPdfDoc doc;
     doc.NewDoc();
     doc.AddPage();
-    auto* standIn = new TPdfImage();
-    standIn->Attributes().AddNameItem("Type", "XObject");
-    standIn->Attributes().AddNameItem("Subtype", "Image");
-    doc.AddXObject("imageXObject1", standIn);
-    const std::int32_t number = standIn->ObjectNumber();
+    auto* placeholder = new TPdfImage();
+    placeholder->Attributes().AddNameItem("Type", "XObject");
+    placeholder->Attributes().AddNameItem("Subtype", "Image");
+    doc.AddXObject("imageXObject1", placeholder);
+    const std::int32_t number = placeholder->ObjectNumber();
     doc.GetCanvas()->DrawXObject(10, 10, 40, 20, "imageXObject1");
-    doc.GetCanvas()->SetFont("Arial-Bold", 9); // objects made after the stand-in keep their numbers
+    doc.GetCanvas()->SetFont("Arial-Bold", 9); // objects made after the placeholder keep their numbers
 
     QImage picture(4, 2, QImage::Format_Indexed8);
     picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});

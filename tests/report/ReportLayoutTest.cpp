@@ -122,7 +122,7 @@ using ReportLayout = LocaleFixture;
 TEST_F(ReportLayout, EveryTemplateTextFitsItsBoxInEveryLanguage)
 {
     const TFormZALBReport spanish;
-    const std::vector<const TfrMemoView*> original = memos(*spanish.report);
+    const std::vector<const TfrMemoView*> spanishMemos = memos(*spanish.report);
     for (const char* language : {"es", "en", "it", "pt"}) {
         TFormZALBReport form;
         zalb::translation::setLanguage(language);
@@ -131,10 +131,10 @@ TEST_F(ReportLayout, EveryTemplateTextFitsItsBoxInEveryLanguage)
         zalb::translation::switchDomain(zalb::translation::defaultDomain);
         int texts = 0, translated = 0;
         const std::vector<const TfrMemoView*> all = memos(*form.report);
-        ASSERT_EQ(all.size(), original.size());
+        ASSERT_EQ(all.size(), spanishMemos.size());
         for (std::size_t k = 0; k < all.size(); ++k) {
             const TfrMemoView* memo = all[k];
-            translated += memo->Memo != original[k]->Memo ? 1 : 0;
+            translated += memo->Memo != spanishMemos[k]->Memo ? 1 : 0;
             // Bracketed names are values: measured by the next test.
             if (memo->Memo.empty() || !memo->Visible ||
                 std::any_of(memo->Memo.begin(), memo->Memo.end(),

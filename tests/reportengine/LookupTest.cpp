@@ -223,7 +223,7 @@ TEST_F(Lookups, ComponentNamesOfEveryForm)
     EXPECT_EQ(list, (TfrStrings{"FormZALBReport.Data", "Other.Remote"}));
 }
 
-TEST(Platform, WindowsVersionOfTheStandIn)
+TEST(Platform, WindowsVersionIsNT)
 {
     EXPECT_EQ(frGetWindowsVersion(), "NT");
 }
