@@ -39,14 +39,6 @@ fs::path storeWith(const std::string& hint, std::initializer_list<int> ids) {
     return root;
 }
 
-std::vector<int> studyIds(TZALBDatabase& db) {
-    std::vector<int> ids;
-    studyStruct record;
-    for (bool more = db.getFirstStudy(&record); more; more = db.getNextStudy(&record))
-        ids.push_back(record.id);
-    return ids;
-}
-
 std::string zipOf(const fs::path& folder, const std::string& comment, const std::vector<std::string>& names) {
     static int count = 0;
     fs::path zip = folder / ("made" + std::to_string(++count) + ".zip");

@@ -63,22 +63,6 @@ fs::path goodStore(const std::string& hint) {
     return root;
 }
 
-std::vector<int> studyIds(TZALBDatabase& db) {
-    std::vector<int> ids;
-    studyStruct record;
-    for (bool more = db.getFirstStudy(&record); more; more = db.getNextStudy(&record))
-        ids.push_back(record.id);
-    return ids;
-}
-
-std::vector<int> patientIds(TZALBDatabase& db) {
-    std::vector<int> ids;
-    patientStruct record;
-    for (bool more = db.getFirstPatient(&record); more; more = db.getNextPatient(&record))
-        ids.push_back(record.id);
-    return ids;
-}
-
 std::string joined(const std::vector<zalb::Message>& lines) {
     std::string all;
     for (const auto& line : lines)

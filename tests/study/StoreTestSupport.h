@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the store tests: files as bytes, and hand-written
 // study files following the study file layout.
+#include "study/ZALBDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <algorithm>
@@ -35,6 +36,24 @@ inline std::vector<std::string> namesIn(const fs::path& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The ids the store's study index lists, in its order.
+inline std::vector<int> studyIds(TZALBDatabase& db) {
+    std::vector<int> ids;
+    studyStruct record;
+    for (bool more = db.getFirstStudy(&record); more; more = db.getNextStudy(&record))
+        ids.push_back(record.id);
+    return ids;
+}
+
+// The ids the store's patient index lists, in its order.
+inline std::vector<int> patientIds(TZALBDatabase& db) {
+    std::vector<int> ids;
+    patientStruct record;
+    for (bool more = db.getFirstPatient(&record); more; more = db.getNextPatient(&record))
+        ids.push_back(record.id);
+    return ids;
 }
 
 inline std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
